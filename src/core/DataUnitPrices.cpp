@@ -9,6 +9,7 @@
 #include "core/LogonState.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
+#include "platform/TransactionScope.h"
 
 using namespace DataUnitWrites;
 
@@ -21,6 +22,13 @@ namespace {
 // is locked gets its cost price from its cost all the same (one product recomputed).
 Result recalcPricesWhere(TDatabaseModule &m, const QString &only, int value, bool lockedCostToo)
 {
+    // The statements read the rows they change (their costs, add-ons, locks): the read right
+    // counts as the write right does, refused once outside a transaction's own refusal.
+    if (!HasReadRight(QStringLiteral("product"))) {
+        if (!TransactionScope::inTransaction(m.MyConnection))
+            m.MayReadTable(m.ProductTable->tableName());
+        return Result::refusal(QString());
+    }
     if (!HasWriteRight(QStringLiteral("product")))
         return notice(m.MyConnection,
                       QStringLiteral("Du har ikke rettighet til å endre prisene i varelisten."));

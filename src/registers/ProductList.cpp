@@ -493,6 +493,9 @@ Result RunStockStatement(TDatabaseModule &m, StockStatement which)
         Prompt::refuse(refused.message());
         return refused;
     }
+    // The statements set the stock from the rows' own columns: read as well as written.
+    if (!RouteAllowed(QStringLiteral("product=R;")))
+        return Result::refusal(QString());
     if (const Result refused = TDatabaseModule::StockChangeAllowed(); !refused)
         return refused;
     if (!Prompt::askYesNo(StockStatementQuestion(which), false))

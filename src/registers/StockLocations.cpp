@@ -419,8 +419,9 @@ Result RunPriceUpdate(TDatabaseModule &m, const PriceUpdate &update)
     const BoundStatement s = PriceUpdateStatement(m.ProductTable->tableName(), update);
     if (s.sql.isEmpty())
         return Result::success();
-    if (!WriteAllowed(QStringLiteral("product")))
-        return Result::failure(QString());
+    // The statement reads the rows it changes: the read right counts as the write right does.
+    if (!RouteAllowed(QStringLiteral("product=RW;")))
+        return Result::refusal(QString());
     LogLine(QStringLiteral("PRISJUSTERING: ") + s.text());
     const Result r = run(m, s.sql, s.values, QStringLiteral("Prisene kunne ikke oppdateres."));
     if (m.ProductTable->isActive())
@@ -433,8 +434,8 @@ Result RunWeightPrice(TDatabaseModule &m, const QString &group, const QString &p
     const double perKg = ParseNumber(perKgText);
     if (perKg == 0)
         return Result::success();
-    if (!WriteAllowed(QStringLiteral("product")))
-        return Result::failure(QString());
+    if (!RouteAllowed(QStringLiteral("product=RW;")))
+        return Result::refusal(QString());
     const Result r = run(m,
                          QStringLiteral("UPDATE ") + tableOf(m) +
                                  QStringLiteral(" SET cost=weight*? WHERE productgroup=? "

@@ -146,21 +146,34 @@ int HighestShopSaleNumber(const QSqlDatabase &db)
 
 // ---------------------------------------------------------------- the sale's lines
 
+// No sale has number 0 (the lines of every document carry it): it selects no line.
+static QString saleWhere(int number)
+{
+    return number > 0 ? QStringLiteral("usertag=") + QString::number(number)
+                      : QStringLiteral("1=0");
+}
+
 // The item query's selection becomes the sale's lines; false without a module to show them.
 static bool selectSale(TDatabaseModule *m, int number)
 {
     NewItemsUserTag = number;
     if (!m)
         return false;
-    // No sale has number 0 (the lines of every document carry it): it selects no line.
-    ItemsWhere = number > 0 ? QStringLiteral("usertag=") + QString::number(number)
-                            : QStringLiteral("1=0");
+    ItemsWhere = saleWhere(number);
     return true;
 }
 
-bool ShopSaleLinesSelected()
+bool ShopSaleLinesSelected(int number)
 {
-    return ItemsWhere.startsWith(QLatin1String("usertag")) || ItemsWhere == QLatin1String("1=0");
+    return ItemsWhere == saleWhere(number);
+}
+
+QString ShopDayLinesWhere(const QDate &day)
+{
+    // Also a line stored with a time of day.
+    return QStringLiteral("usertag>0 AND date>='") + day.toString(u"yyyy-MM-dd") +
+            QStringLiteral("' AND date<'") + day.addDays(1).toString(u"yyyy-MM-dd") +
+            QLatin1Char('\'');
 }
 
 void ShowShopSale(TDatabaseModule *m, int number)
@@ -237,11 +250,11 @@ bool ShopAddByEan(TDatabaseModule *m, const QString &ean)
         return false;
     bool notFound = false;
     if (!LocateAnyProductByEan(m, ean.trimmed(), &notFound)) {
-        // A code the reader got wrong, or a product not registered: the cashier hears of it.
+        // A code the reader got wrong, or a product not registered: the cashier hears of it,
+        // told what was looked for (a product number typed is no EAN).
         if (notFound)
-            Prompt::message(
-                    QStringLiteral("Koden %1 finnes ikke i vareregisteret.").arg(ean.trimmed()),
-                    QString(), MessageKind::Warning);
+            Prompt::message(QStringLiteral("Ingen vare har EAN-koden %1.").arg(ean.trimmed()),
+                            QString(), MessageKind::Warning);
         return false;
     }
     return bool(m->AddProductToItems(1, true));
@@ -269,10 +282,27 @@ Result ShopPay(TDatabaseModule *m, int paymentKind)
     return m->DeliverShopItems(paymentKind);
 }
 
-Result ShopPrintReceipt(TDatabaseModule *m, bool withTitle, bool salePaid)
+Result ShopPrintReceipt(TDatabaseModule *m, int number, bool withTitle, bool salePaid)
 {
-    if (!m || !m->ItemsQuery->isActive() || m->ItemsQuery->isEmpty())
+    if (!m)
         return Result::success();
+    // The receipt claims a sale, its sum and its payment: it is that sale's lines, read by its
+    // number, never what another read left in the item query (the cash report's day).
+    if (number > 0) {
+        selectSale(m, number);
+        // Without the read right on the lines the refusal has been shown.
+        if (!m->ReopenItemsQuery())
+            return Result::refusal(QString());
+    }
+    if (number <= 0 || !m->ItemsQuery->isActive() || m->ItemsQuery->isEmpty()) {
+        const QString none = number > 0
+                ? QStringLiteral("Kassetransaksjon nr. %1 har ingen varelinjer. Det er ingen "
+                                 "kvittering å skrive ut.")
+                          .arg(number)
+                : QStringLiteral("Det er ingen kassetransaksjon å skrive ut kvittering for.");
+        Prompt::message(none, QString(), MessageKind::Information);
+        return Result::refusal(none);
+    }
     if (withTitle)
         PrintTitle = QStringLiteral("KVITTERING");
     PrintLayoutProc = PrintReceipt;

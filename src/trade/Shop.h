@@ -6,6 +6,7 @@
 
 #include "platform/Result.h"
 
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -57,9 +58,12 @@ void ShowShopSale(TDatabaseModule *m, int number);
 // The same for a number ShopSaleNumber::take has just given: above every line's usertag and
 // held, so no line carries it yet, and the empty sale is shown without reading.
 void ShowNewShopSale(TDatabaseModule *m, int number);
-// Whether the item query is built to select lines of the register's sales (a sale, or every
-// sale of today): the register's own read.
-bool ShopSaleLinesSelected();
+// Whether the item query is built to select the lines of that one sale (none for 0): the read
+// of the sale window showing it. A selection of several sales (the cash report's, "I DAG") is
+// no sale window's sale.
+bool ShopSaleLinesSelected(int number);
+// The selection of every sale line of the day (the keyboard sale window's "I DAG").
+QString ShopDayLinesWhere(const QDate &day);
 // The sum of sumVAT over the lines ItemsQuery shows.
 double ShopSaleTotal(TDatabaseModule *m);
 
@@ -73,7 +77,7 @@ enum class ShopKeyStep {
 // On Added, *lineSum is the new line's sumVAT.
 ShopKeyStep ShopQuickKeyAdd(TDatabaseModule *m, int n, const QString &entry, double *lineSum);
 // Enter in the entry field: the product whose EAN is the text, one unit; false when no
-// product carries it (a message says the code is not in the product register).
+// product carries it (a message says that no product has that EAN).
 bool ShopAddByEan(TDatabaseModule *m, const QString &ean);
 
 // Whether the user may sell: a sale's lines are added, then paid and taken from stock, so a new
@@ -85,10 +89,12 @@ Result ShopSaleAllowed();
 // delivered and stamped with the kind in one transaction. Without the write right on items
 // the payment is refused with a message.
 Result ShopPay(TDatabaseModule *m, int paymentKind);
-// The receipt of the lines ItemsQuery shows on the receipt printer; nothing when there are
-// no lines. withTitle sets the print title "KVITTERING". A receipt that does not print is told
-// of once (with salePaid: that the sale is paid and stored); the failure carries the reason.
-Result ShopPrintReceipt(TDatabaseModule *m, bool withTitle, bool salePaid = false);
+// The receipt of the sale with that number on the receipt printer: its lines are read again by
+// the number (ItemsQuery shows the sale afterwards), whatever the item query showed before.
+// A sale without lines (or number 0) prints nothing and is told of once. withTitle sets the
+// print title "KVITTERING". A receipt that does not print is told of once (with salePaid: that
+// the sale is paid and stored); the failure carries the reason.
+Result ShopPrintReceipt(TDatabaseModule *m, int number, bool withTitle, bool salePaid = false);
 // Whether the shown sale has lines not yet paid (an empty header).
 bool ShopSaleHasUnpaidLines(TDatabaseModule *m);
 // Deletes the unpaid lines of the sale in one transaction; ItemsQuery shows the sale after.

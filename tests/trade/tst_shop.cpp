@@ -273,9 +273,9 @@ void TestShop::cashierEan_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("known") << "7033810100151" << 1 << QStringList();
     QTest::newRow("unknown") << "0000000000000" << 0
-                             << QStringList {"Koden 0000000000000 finnes ikke i vareregisteret."};
+                             << QStringList {"Ingen vare har EAN-koden 0000000000000."};
     QTest::newRow("unknown, with blanks")
-            << " 123 " << 0 << QStringList {"Koden 123 finnes ikke i vareregisteret."};
+            << " 123 " << 0 << QStringList {"Ingen vare har EAN-koden 123."};
 }
 
 // An unknown EAN and Enter in "Kasse" did nothing and said nothing: one message, the code left

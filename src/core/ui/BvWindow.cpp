@@ -64,6 +64,8 @@ BvWindow::~BvWindow()
 void BvWindow::setVisible(bool visible)
 {
     if (visible && !isVisible() && !m_inFormShow && !placementReshowing()) {
+        if (!showAllowed())
+            return;
         // A card keeps its row through what lists do to its dataset meanwhile.
         if (!SharedCardView::of(this))
             if (Dataset *shown = cardDataset())
@@ -145,6 +147,8 @@ void BvWindow::keyPressEvent(QKeyEvent *event)
 void BvWindow::showCard()
 {
     if (isVisible()) {
+        if (!showAllowed())
+            return;
         const int losses = DbConnection::lossesNoticed();
         formShow();
         if (DbConnection::lossesNoticed() != losses) {

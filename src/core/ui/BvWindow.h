@@ -37,6 +37,10 @@ protected:
     // may stand on another row by then, so the closing work of the row shown (stored sums, a
     // delivery) is not done.
     bool closingWithoutItsRow() const { return m_closingWithoutItsRow; }
+    // The rights the window's show work needs, asked before any of it (closing other cards,
+    // reading): refused, the one box has been shown and the window is left as it was, with
+    // nothing closed, saved or read for it.
+    virtual bool showAllowed() { return true; }
     virtual void formShow() { }
     virtual bool formCloseQuery() { return true; }
     virtual void formClose() { }

@@ -199,9 +199,12 @@ int SelectCompany(int kind, bool withAddress)
     }
     form->exec();
 
-    if (kind == CompanySelectAll && withAddress) {
+    // Every company chosen becomes the current one (the table moves onto it), also when no
+    // address is wanted; the caller takes the id, not the table's row, which other windows
+    // move too.
+    if (kind == CompanySelectAll) {
         const QString address = CompanyAddressText(module, SelectedCompanyId);
-        if (!address.isEmpty())
+        if (withAddress && !address.isEmpty())
             PutDeliveryAddress(module, address);
     }
     return SelectedCompanyId;

@@ -61,5 +61,6 @@ extern int SelectedCompanyId;
 // Shows the picker modally for the kind (CompanySelectKind, 0 to 8) and gives the chosen
 // company's id; 0 or less means cancelled. Kind 0 then moves CompanyTable onto the company
 // and, unless withAddress is false, writes its address into the delivery address of the
-// document being edited, if any.
+// document being edited, if any. A caller that works on the company chosen keeps the id given
+// back: the table's row is moved by other windows too.
 int SelectCompany(int kind, bool withAddress = true);

@@ -4,6 +4,7 @@
 #include "core/DataUnit.h"
 #include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
+#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/GridLayoutUi.h"
@@ -126,6 +127,11 @@ void TProductPriceUpdateForm::formShow()
 {
     PaintCaptionPanel(MainPanel);
     RestoreWindowPlacement(this, QStringLiteral("ProductPriceUpdateForm"), WindowModeName);
+    // The window opens on the current company.
+    Dataset *c = DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
+    m_companyId = c && c->isActive() && !c->isEmpty()
+            ? c->fieldByName(QStringLiteral("id")).asInteger()
+            : 0;
     showCompany();
 }
 
@@ -136,15 +142,22 @@ void TProductPriceUpdateForm::formClose()
 
 void TProductPriceUpdateForm::showCompany()
 {
-    Dataset *c = DatabaseModule ? DatabaseModule->CompanyTable : nullptr;
-    CompanyLabel->setText(c && c->isActive() && !c->isEmpty()
-                                  ? c->fieldByName(QStringLiteral("companyname")).asString()
-                                  : QString());
+    // The company the update is for, by its id: the company table may stand elsewhere by now.
+    QStringList name;
+    if (DatabaseModule &&
+        LookUpById(*DatabaseModule, QStringLiteral("company"), QStringLiteral("companyname"),
+                   m_companyId, &name))
+        CompanyLabel->setText(name.at(0));
+    else
+        CompanyLabel->clear();
 }
 
 void TProductPriceUpdateForm::CompanyClick()
 {
-    SelectCompany(CompanySelectAll, false);
+    // The company chosen is the one shown and the one "Gjelder leverandør" updates.
+    const int id = SelectCompany(CompanySelectAll, false);
+    if (id > 0)
+        m_companyId = id;
     showCompany();
 }
 
@@ -174,10 +187,11 @@ void TProductPriceUpdateForm::OppdaterPriserClick()
     u.byGroup = GroupBox->isChecked();
     u.group = GroupEdit->text();
     u.byVendor = VendorBox->isChecked();
-    Dataset *c = m->CompanyTable;
-    u.vendorId =
-            c->isActive() && !c->isEmpty() ? c->fieldByName(QStringLiteral("id")).asInteger() : 0;
+    u.vendorId = m_companyId;
     const Result r = RunPriceUpdate(*m, u);
+    // Refused, nothing was sent and the products are not read either.
+    if (r.isRefusal())
+        return;
     if (!r && !r.message().isEmpty())
         Prompt::errorWithDetail(r.message(), r.detail());
     refreshProducts();
@@ -185,8 +199,8 @@ void TProductPriceUpdateForm::OppdaterPriserClick()
 
 void TProductPriceUpdateForm::RekalkulerClick()
 {
-    if (DatabaseModule)
-        DatabaseModule->RecalcProductPrices();
+    if (!DatabaseModule || DatabaseModule->RecalcProductPrices().isRefusal())
+        return;
     refreshProducts();
 }
 
@@ -201,8 +215,9 @@ TProductPriceUpdateForm *EnsureProductPriceUpdateForm()
 
 void ShowProductPriceUpdate()
 {
-    // The window changes the products' prices: refused once, nothing is typed for it.
-    if (DatabaseModule && RouteAllowed(QStringLiteral("product=W;")))
+    // The window changes the products' prices by statements that read the rows they change:
+    // refused once, nothing is typed for it.
+    if (DatabaseModule && RouteAllowed(QStringLiteral("product=RW;")))
         ShowInFront(EnsureProductPriceUpdateForm());
 }
 
@@ -254,6 +269,8 @@ void TProductPriceWeightForm::OppdaterPriserClick()
     if (!DatabaseModule)
         return;
     const Result r = RunWeightPrice(*DatabaseModule, GroupEdit->text(), PriceEdit->text());
+    if (r.isRefusal())
+        return;
     if (!r && !r.message().isEmpty())
         Prompt::errorWithDetail(r.message(), r.detail());
     refreshProducts();
@@ -270,7 +287,8 @@ TProductPriceWeightForm *EnsureProductPriceWeightForm()
 
 void ShowProductPriceWeight()
 {
-    if (DatabaseModule && RouteAllowed(QStringLiteral("product=W;")))
+    // As the price update: the statement reads the rows it changes.
+    if (DatabaseModule && RouteAllowed(QStringLiteral("product=RW;")))
         ShowInFront(EnsureProductPriceWeightForm());
 }
 

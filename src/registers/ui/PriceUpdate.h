@@ -22,7 +22,7 @@ public:
     ~TProductPriceUpdateForm() override;
 
     CaptionPanel *MainPanel = nullptr;
-    QLabel *CompanyLabel = nullptr; // the current company; a click opens the picker
+    QLabel *CompanyLabel = nullptr; // the company shown; a click opens the picker
     // In the order of the statement: cost, discount, direct cost, freight, add percent, add
     // sum, VAT code.
     QList<QCheckBox *> ValueBoxes;
@@ -44,6 +44,8 @@ protected:
 
 private:
     void showCompany();
+
+    int m_companyId = 0; // the company shown, chosen in the picker
 };
 
 extern TProductPriceUpdateForm *ProductPriceUpdateForm;

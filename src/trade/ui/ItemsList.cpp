@@ -196,6 +196,11 @@ void TItemsListForm::rightsChanged()
     setWindowTitle(caption);
 }
 
+bool TItemsListForm::showAllowed()
+{
+    return !DatabaseModule || DatabaseModule->MayReadTable(QStringLiteral("items"));
+}
+
 void TItemsListForm::FormShow()
 {
     TDatabaseModule *m = DatabaseModule;

@@ -49,6 +49,9 @@ public:
     void rightsChanged() override;
 
 protected:
+    // The list shows item lines: without the read right on them it does not open, and the
+    // trade cards it closes stay open.
+    bool showAllowed() override;
     void formShow() override { FormShow(); }
     void formClose() override { FormClose(); }
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "core/AccessRights.h"
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/ItemsReadInStep.h"
 #include "core/SendMail.h"
@@ -270,6 +271,10 @@ void TOfferDataForm::Avbryt1Click()
 
 void TOfferDataForm::NyPost1Click()
 {
+    // Refused before the card's totals are stored for it.
+    TDatabaseModule *m = offerDataModule();
+    if (!m || !InsertAllowed(*m->OfferTable))
+        return;
     recalcTotals();
     NewOfferNy1Click();
 }

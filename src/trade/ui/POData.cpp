@@ -1,6 +1,7 @@
 #include "trade/ui/POData.h"
 
 #include "core/DataUnit.h"
+#include "core/DeleteRight.h"
 #include "core/DesktopLook.h"
 #include "core/ItemsReadInStep.h"
 #include "core/SendMail.h"
@@ -273,6 +274,10 @@ void TPODataForm::Lagre1Click()
 
 void TPODataForm::NyPost1Click()
 {
+    // Refused before the card's totals are stored for it.
+    TDatabaseModule *m = pODataModule();
+    if (!m || !InsertAllowed(*m->POTable))
+        return;
     recalcTotals();
     NewPONy1Click();
 }

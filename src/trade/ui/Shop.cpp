@@ -116,8 +116,10 @@ TShopForm::TShopForm(QWidget *parent) : BvWindow(parent)
     // The sale's lines are the register's, whatever another window reads into the shared item
     // query meanwhile: they come back when the register is in front and before it pays.
     if (DatabaseModule)
-        (new SharedListView(this, DatabaseModule->ItemsQuery))
-                ->setModuleQuery(ShopSaleLinesSelected);
+        (new SharedListView(this, DatabaseModule->ItemsQuery))->setModuleQuery([this] {
+            return ShopSaleLinesSelected(m_number) ||
+                    (!m_dayWhere.isEmpty() && ItemsWhere == m_dayWhere);
+        });
     DBGrid1->setGridColumns({{QStringLiteral("EAN"), QStringLiteral("EAN"), 110},
                              {QStringLiteral("producttext"), QStringLiteral("produkt"), 240},
                              {QStringLiteral("priceVAT"), QStringLiteral("pris"), 80},
@@ -228,6 +230,7 @@ void TShopForm::showNumber()
 void TShopForm::showSale(int number)
 {
     m_number = number;
+    m_dayWhere.clear();
     ShowShopSale(DatabaseModule, number);
 }
 
@@ -235,6 +238,8 @@ void TShopForm::formShow()
 {
     PaintCaptionPanel(m_caption);
     RestoreWindowPlacement(this, ShopPlacementName, WindowModeName);
+    // Opened over "Kasse", the register's sale is the one new lines join again afterwards.
+    m_saleBefore = NewItemsUserTag;
     showSale(RegReadInt(QStringLiteral("ShopTransaction")));
     showNumber();
     setState(SaleState::Idle);
@@ -243,7 +248,8 @@ void TShopForm::formShow()
 void TShopForm::formClose()
 {
     SaveWindowPlacement(this, ShopPlacementName, WindowModeName);
-    NewItemsUserTag = 0;
+    NewItemsUserTag = m_saleBefore;
+    m_saleBefore = 0;
     m_sale.release();
 }
 
@@ -258,6 +264,7 @@ void TShopForm::kSalgClick()
             m_sale.take(m->MyConnection, RegReadInt(QStringLiteral("ShopTransaction")) + 1);
     RegWriteInt(QStringLiteral("ShopTransaction"), number);
     m_number = number;
+    m_dayWhere.clear();
     ShowNewShopSale(m, number);
     DBGrid1->setFocus();
     betalsum->clear();
@@ -317,8 +324,10 @@ void TShopForm::EkstraKortChange()
 
 void TShopForm::PrintBtnClick()
 {
+    // The receipt of the sale the window is numbered with, also after "I DAG" showed the day.
+    ShopPrintReceipt(DatabaseModule, m_number, false, m_state == SaleState::Paid);
+    m_dayWhere.clear();
     UpdateSumButtonClick();
-    ShopPrintReceipt(DatabaseModule, false, m_state == SaleState::Paid);
 }
 
 void TShopForm::BitBtn1Click()
@@ -367,11 +376,9 @@ void TShopForm::SpeedButton8Click()
     TDatabaseModule *m = DatabaseModule;
     if (!m)
         return;
-    // Every sale line of today, also one stored with a time of day.
-    const QDate today = QDate::currentDate();
-    ItemsWhere = QStringLiteral("usertag>0 AND date>='") + today.toString(u"yyyy-MM-dd") +
-            QStringLiteral("' AND date<'") + today.addDays(1).toString(u"yyyy-MM-dd") +
-            QLatin1Char('\'');
+    // Every sale line of today.
+    m_dayWhere = ShopDayLinesWhere(QDate::currentDate());
+    ItemsWhere = m_dayWhere;
     m->ReopenItemsQuery();
 }
 

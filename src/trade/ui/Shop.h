@@ -80,6 +80,10 @@ private:
     CaptionPanel *m_caption;
     SaleState m_state = SaleState::Idle;
     int m_number = 0;
+    // The sale number new lines took before the window showed (the register's, under it).
+    int m_saleBefore = 0;
+    // The day's lines shown by "I DAG"; empty while one sale is shown.
+    QString m_dayWhere;
     ShopSaleNumber m_sale;
 };
 

@@ -107,8 +107,9 @@ TShopCashierForm::TShopCashierForm(QWidget *parent) : BvWindow(parent)
     // The sale's lines are the register's, whatever another window reads into the shared item
     // query meanwhile: they come back when the register is in front and before it pays.
     if (DatabaseModule)
-        (new SharedListView(this, DatabaseModule->ItemsQuery))
-                ->setModuleQuery(ShopSaleLinesSelected);
+        (new SharedListView(this, DatabaseModule->ItemsQuery))->setModuleQuery([this] {
+            return ShopSaleLinesSelected(NewItemsUserTagShown);
+        });
     DBGrid1->setGridColumns({{QStringLiteral("producttext"), QStringLiteral("produkt"), 200},
                              {QStringLiteral("priceVAT"), QStringLiteral("pris"), 90},
                              {QStringLiteral("itemcount"), QStringLiteral("antall"), 70},
@@ -237,8 +238,15 @@ void TShopCashierForm::takeLastSale(bool showLines)
     showTotal();
 }
 
+bool TShopCashierForm::showAllowed()
+{
+    return !DatabaseModule || DatabaseModule->MayReadTable(QStringLiteral("items"));
+}
+
 void TShopCashierForm::formShow()
 {
+    // Opened over the keyboard sale window, its sale is the one new lines join again after.
+    m_saleBefore = NewItemsUserTag;
     RestoreWindowPlacement(this, ShopCashierPlacementName, WindowModeName);
     takeLastSale(true);
     if (!m_shownBefore)
@@ -249,7 +257,8 @@ void TShopCashierForm::formShow()
 void TShopCashierForm::formClose()
 {
     SaveWindowPlacement(this, ShopCashierPlacementName, WindowModeName);
-    NewItemsUserTag = 0;
+    NewItemsUserTag = m_saleBefore;
+    m_saleBefore = 0;
     m_sale.release();
 }
 
@@ -353,7 +362,10 @@ void TShopCashierForm::Edit2Change()
 
 void TShopCashierForm::printReceipt(bool afterPayment)
 {
-    ShopPrintReceipt(DatabaseModule, true, afterPayment);
+    // The receipt of the sale the caption names, read again by its number.
+    ShopPrintReceipt(DatabaseModule, NewItemsUserTagShown, true, afterPayment);
+    m_total = ShopSaleTotal(DatabaseModule);
+    showTotal();
 }
 
 void TShopCashierForm::BongCopyButtonClick()

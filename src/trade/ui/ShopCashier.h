@@ -66,6 +66,9 @@ public:
     void ConfigButtonClick();
 
 protected:
+    // The register shows the sales' lines: without the read right on them it does not open,
+    // and nothing is closed or read for it.
+    bool showAllowed() override;
     void formShow() override;
     void formClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,6 +85,8 @@ private:
     SaleState m_state = SaleState::Viewing;
     double m_total = 0;
     int NewItemsUserTagShown = 0;
+    // The sale number new lines took before the register showed (the keyboard sale window's).
+    int m_saleBefore = 0;
     bool m_shownBefore = false;
     ShopSaleNumber m_sale;
 };

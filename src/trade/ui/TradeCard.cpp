@@ -229,6 +229,12 @@ void TTradeCardWindow::followHead(void (TDatabaseModule::*stateChange)(),
     }
 }
 
+bool TTradeCardWindow::showAllowed()
+{
+    Dataset *ds = head();
+    return !ds || DatabaseModule->MayReadTable(ds->tableName());
+}
+
 Dataset *TTradeCardWindow::head() const
 {
     return DatabaseModule ? DatabaseModule->HeadTable(m_kind) : nullptr;

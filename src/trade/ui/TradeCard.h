@@ -134,6 +134,9 @@ protected:
     // labels up to date; otherField hears of the change of any other field.
     void followHead(void (TDatabaseModule::*stateChange)(),
                     std::function<void(const QString &field)> otherField);
+    // The card shows its head row: without the read right on the head's table it does not
+    // open, and the other trade cards stay open, nothing of theirs saved.
+    bool showAllowed() override;
     TItemsGrid *grid() const { return m_grid; }
     Dataset *head() const;
     bool hasHead() const;
