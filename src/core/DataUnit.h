@@ -801,6 +801,11 @@ Q_SIGNALS:
     // Every card on the dataset closes, whatever row it shows, and the first says so with
     // the message (CloseSharedCards).
     void SharedCardsClosing(Dataset *dataset, const QString &message, bool *told);
+    // A state change has read these datasets again (ReadSharedAgain, ReadNotedAgain): a card
+    // that another window's rows displace judges its own row now, by its id, for the user
+    // logged on now, and closes when it is gone or out of reach; told as by SharedRowsGone,
+    // so the whole change says it once.
+    void SharedViewsReadAgain(const QList<Dataset *> &datasets, bool *told);
 
 private:
     bool readAllowed(const QString &area, const QString &fullName);
@@ -836,6 +841,8 @@ private:
     // The cards on rows that are gone close (SharedRowsGone), with one message for a whole
     // state change: while one runs, m_rowsGoneTold is its flag.
     void tellRowsGone(const QList<Dataset *> &gone);
+    // After a state change: the cards displaced from these views' datasets judge their rows.
+    void tellViewsReadAgain(const QList<SharedView> &views);
     bool *m_rowsGoneTold = nullptr;
 
     // Trade routines (DataUnitTotals.cpp)

@@ -464,10 +464,21 @@ void TDatabaseModule::ReadSharedAgain(const std::function<void()> &change,
     const QList<SharedView> views = NoteSharedViews(only);
     if (change)
         change();
-    if (only.isEmpty())
+    if (only.isEmpty()) {
         ReadNotedAgain(views);
-    else
-        PutBackSharedViews(views);
+        return;
+    }
+    PutBackSharedViews(views);
+    tellViewsReadAgain(views);
+}
+
+void TDatabaseModule::tellViewsReadAgain(const QList<SharedView> &views)
+{
+    QList<Dataset *> datasets;
+    for (const SharedView &v : views)
+        datasets << v.dataset;
+    bool told = false;
+    Q_EMIT SharedViewsReadAgain(datasets, m_rowsGoneTold ? m_rowsGoneTold : &told);
 }
 
 void TDatabaseModule::ReadNotedAgain(const QList<SharedView> &views)
@@ -483,6 +494,7 @@ void TDatabaseModule::ReadNotedAgain(const QList<SharedView> &views)
     }
     readForUser(*this);
     tellRowsGone(putBackViews(views, false));
+    tellViewsReadAgain(views);
 }
 
 void TDatabaseModule::CloseSharedCards(Dataset *dataset, const QString &message)

@@ -2480,6 +2480,14 @@ bool Dataset::holdRow(const QVariant &bookmark)
     return true;
 }
 
+bool Dataset::holdsRowInReach(const QVariant &bookmark)
+{
+    if (d->state == State::Inactive || !bookmark.isValid() || bookmark.isNull())
+        return false;
+    QByteArray packed;
+    return d->readRowById(bookmark.toLongLong(), &packed) != Private::ReadBack::Gone;
+}
+
 void Dataset::setRowReach(std::function<QString()> reach)
 {
     d->rowReach = std::move(reach);

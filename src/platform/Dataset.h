@@ -159,6 +159,10 @@ public:
     // reach; false otherwise (gone, out of reach, or a query that does not select it), the
     // rows as they were.
     bool holdRow(const QVariant &bookmark);
+    // Whether the table holds the row with this id, within the row reach, as holdRow would find
+    // it, without moving or reading the rows held: what a card asks of its own row while the
+    // dataset shows another window's. True when the statement could not tell (it failed).
+    bool holdsRowInReach(const QVariant &bookmark);
     // The condition (a WHERE fragment on the table) a row kept or held outside the filter must
     // meet: the user's access to single rows, where the filter carries it. Asked at every use;
     // none by default.

@@ -18,6 +18,13 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 
+namespace {
+
+const QString RowGoneText = QStringLiteral(
+        "Posten i kortet finnes ikke lenger, eller du har ikke tilgang til den. Kortet er lukket.");
+
+} // namespace
+
 BvWindow::BvWindow(QWidget *parent) : QWidget(parent)
 {
     InstallWindowShowRules();
@@ -32,9 +39,18 @@ BvWindow::BvWindow(QWidget *parent) : QWidget(parent)
                 // own is judged when it is put back.
                 if (SharedCardView::displacedIn(this) && shown->isActive())
                     return;
-                closeWithoutItsRow(QStringLiteral("Posten i kortet finnes ikke lenger, eller du "
-                                                  "har ikke tilgang til den. Kortet er lukket."),
-                                   told);
+                closeWithoutItsRow(RowGoneText, told);
+            });
+    // Displaced, the card is judged by its own row when the change has read its dataset again:
+    // closed then, with the change's one message, not later when it comes to the front.
+    connect(DatabaseModule, &TDatabaseModule::SharedViewsReadAgain, this,
+            [this](const QList<Dataset *> &read, bool *told) {
+                Dataset *shown = cardDataset();
+                SharedCardView *view = SharedCardView::of(this);
+                if (!shown || !isVisible() || !view || !view->displaced() || !read.contains(shown))
+                    return;
+                if (!view->keepsOwnRow())
+                    closeWithoutItsRow(RowGoneText, told);
             });
     connect(DatabaseModule, &TDatabaseModule::SharedCardsClosing, this,
             [this](Dataset *dataset, const QString &message, bool *told) {

@@ -388,6 +388,19 @@ void SharedCardView::putBack()
     DatabaseModule->PutBackSharedViews(views);
 }
 
+bool SharedCardView::keepsOwnRow()
+{
+    if (!m_noted || !m_dataset || !DatabaseModule)
+        return true;
+    QList<TDatabaseModule::SharedView> now = DatabaseModule->NoteSharedViews({m_dataset});
+    const TDatabaseModule::SharedView &before = m_noted->views.first();
+    if (now.isEmpty() || !m_dataset->isActive() || now.first().table != before.table)
+        return false;
+    now.first().row = before.row;
+    m_noted->views = now;
+    return m_dataset->holdsRowInReach(before.row);
+}
+
 bool SharedCardView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&

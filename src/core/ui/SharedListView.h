@@ -149,6 +149,11 @@ public:
     // True while the dataset shows another window's rows rather than the card's: the card does
     // not follow them.
     bool displaced() const { return m_noted != nullptr; }
+    // After a state change read the dataset again (a change of user): what the card puts back
+    // is what the dataset shows now, worked out for the user logged on now, on the card's own
+    // row, never the view it noted before the change. True when that row is still in its table
+    // and within the user's reach; false when the card has no row to come back to.
+    bool keepsOwnRow();
 
     static SharedCardView *of(const QWidget *window);
     static bool displacedIn(const QWidget *window);

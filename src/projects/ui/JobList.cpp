@@ -134,6 +134,11 @@ int TJobListForm::jobId() const
 
 void TJobListForm::openCard()
 {
+    ShowJobDataForm();
+}
+
+void TJobListForm::openRow()
+{
     OpenJob();
 }
 

@@ -36,7 +36,10 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
+    // "Ny" and "Rediger": the job card.
     void openCard() override;
+    // A double-click or Enter: OpenJob.
+    void openRow() override;
 
 private:
     void buildPopupMenu();

@@ -164,6 +164,11 @@ void TProductGroupListForm::formClose()
 
 void TProductGroupListForm::openCard()
 {
+    ShowProductGroupDataForm();
+}
+
+void TProductGroupListForm::openRow()
+{
     ApplyProductSelection();
 }
 

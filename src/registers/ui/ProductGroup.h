@@ -37,6 +37,7 @@ protected:
     void formShow() override;
     void formClose() override;
     void openCard() override;
+    void openRow() override;
 
 private:
     void buildPopupMenu();

@@ -893,6 +893,11 @@ void TProductListForm::contextMenuEvent(QContextMenuEvent *event)
 
 void TProductListForm::openCard()
 {
+    showCard();
+}
+
+void TProductListForm::openRow()
+{
     GridEnter();
 }
 

@@ -102,6 +102,7 @@ protected:
     void formShow() override;
     void formClose() override;
     void openCard() override;
+    void openRow() override;
     bool findOutsideList(const QString &text) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -76,7 +76,7 @@ TRegisterListForm::TRegisterListForm(Dataset *dataset, const QString &objectName
     Grid->verticalHeader()->setDefaultSectionSize(scaledPixels(22, this));
     Grid->horizontalHeader()->setSectionsClickable(true);
     Grid->installEventFilter(this);
-    connect(Grid, &QTableView::doubleClicked, this, [this] { Rediger1Click(); });
+    connect(Grid, &QTableView::doubleClicked, this, [this] { OpenRowClick(); });
     layout->addWidget(Grid, 1);
     setModel(new DatasetModel(dataset, this));
 
@@ -146,6 +146,12 @@ void TRegisterListForm::Rediger1Click()
         openCard();
 }
 
+void TRegisterListForm::OpenRowClick()
+{
+    if (hasRow())
+        openRow();
+}
+
 void TRegisterListForm::Slett1Click()
 {
     if (hasRow())
@@ -174,7 +180,7 @@ void TRegisterListForm::GotoEditEnter()
         m_dataset->setRecNo(row + 1);
     if (!text.isEmpty() && row < 0 && !findOutsideList(text))
         return;
-    Rediger1Click();
+    OpenRowClick();
 }
 
 bool TRegisterListForm::findOutsideList(const QString &text)
@@ -233,7 +239,7 @@ bool TRegisterListForm::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             key->modifiers() == Qt::NoModifier) {
-            Rediger1Click();
+            OpenRowClick();
             return true;
         }
     }

@@ -59,15 +59,23 @@ public:
     // card opens on another row.
     void GotoEditEnter();
     void showCurrentRow();
-    // "Ny", "Rediger" (also double-click and Enter on the grid), "Slett" and "Oppdater".
+    // "Ny" (a new row of the list's own dataset, shown in its card), "Rediger" (the card on the
+    // current row), "Slett" and "Oppdater".
     void Ny1Click();
     void Rediger1Click();
+    // A double-click, or Enter on the grid or in the go-to field: what the list does with a
+    // row (openRow).
+    void OpenRowClick();
     void Slett1Click();
     void Oppdater1Click();
 
 protected:
-    // Shows the register's card on the dataset's current row.
+    // Shows the register's card on the dataset's current row (also the new row of "Ny").
     virtual void openCard() { }
+    // What a double-click or Enter does with the current row: its card, unless the list has a
+    // use of its own for a chosen row (a job made into a registration, a selection applied).
+    // Never the route of "Ny", whatever other window is open.
+    virtual void openRow() { openCard(); }
     // No row of the list begins with the go-to text: true when the dataset now stands on a
     // row that does (the list left its filter and said so). This list says nothing was found.
     virtual bool findOutsideList(const QString &text);
