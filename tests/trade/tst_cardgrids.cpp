@@ -62,6 +62,7 @@ private:
         int otherFilter;
         QString first; // the numbers of documents 1 and 2
         QString second;
+        QString closed; // the number of a closed document
     };
     Kind kindNamed(const QString &name);
     void makeSecondDocuments();
@@ -126,11 +127,29 @@ void TestCardGrids::makeSecondDocuments()
                {QStringLiteral("ordernumber"), QStringLiteral("10419")},
                {QStringLiteral("status"), QStringLiteral("Ikke fakturert")},
                {QStringLiteral("companyid"), 7}});
+    // And a closed one of each (the seed's order 5129 is invoiced already): its lines are
+    // only shown.
+    insertRow(*f, QStringLiteral("offer"),
+              {{QStringLiteral("id"), 3},
+               {QStringLiteral("ordernumber"), QStringLiteral("3043")},
+               {QStringLiteral("status"), QStringLiteral("Tilsagn")},
+               {QStringLiteral("companyid"), 6}});
+    insertRow(*f, QStringLiteral("po"),
+              {{QStringLiteral("id"), 3},
+               {QStringLiteral("ordernumber"), QStringLiteral("7014")},
+               {QStringLiteral("status"), QStringLiteral("Alt mottatt")},
+               {QStringLiteral("companyid"), 4}});
+    insertRow(*f, QStringLiteral("invoice"),
+              {{QStringLiteral("id"), 3},
+               {QStringLiteral("ordernumber"), QStringLiteral("10420")},
+               {QStringLiteral("status"), QStringLiteral("Fakturert")},
+               {QStringLiteral("companyid"), 8}});
     for (const QString &link :
          {QStringLiteral("offerid"), QStringLiteral("poid"), QStringLiteral("invoiceid")})
-        for (int i = 0; i < 3; ++i)
-            insertLine(*f, link, 2, {100.0 + i, 1, 0, 0, 50, 0},
-                       {{QStringLiteral("productcode"), QStringLiteral("2003")}});
+        for (int id : {2, 3})
+            for (int i = 0; i < 3; ++i)
+                insertLine(*f, link, id, {100.0 + i, 1, 0, 0, 50, 0},
+                           {{QStringLiteral("productcode"), QStringLiteral("2003")}});
 }
 
 TestCardGrids::Kind TestCardGrids::kindNamed(const QString &name)
@@ -148,7 +167,8 @@ TestCardGrids::Kind TestCardGrids::kindNamed(const QString &name)
                 OrderFilterAll,
                 OrderFilterInvoice,
                 QStringLiteral("5128"),
-                QStringLiteral("5127")};
+                QStringLiteral("5127"),
+                QStringLiteral("5129")};
     if (name == QLatin1String("tilbud"))
         return {TradeKind::Offer,
                 QStringLiteral("offerid"),
@@ -162,7 +182,8 @@ TestCardGrids::Kind TestCardGrids::kindNamed(const QString &name)
                 OfferFilterAll,
                 OfferFilterSent,
                 QStringLiteral("3041"),
-                QStringLiteral("3042")};
+                QStringLiteral("3042"),
+                QStringLiteral("3043")};
     if (name == QLatin1String("innkjøp"))
         return {TradeKind::PO,
                 QStringLiteral("poid"),
@@ -176,7 +197,8 @@ TestCardGrids::Kind TestCardGrids::kindNamed(const QString &name)
                 POFilterAll,
                 POFilterNotReceived,
                 QStringLiteral("7012"),
-                QStringLiteral("7013")};
+                QStringLiteral("7013"),
+                QStringLiteral("7014")};
     return {TradeKind::Invoice,
             QStringLiteral("invoiceid"),
             [] {
@@ -189,7 +211,8 @@ TestCardGrids::Kind TestCardGrids::kindNamed(const QString &name)
             InvoiceFilterAll,
             InvoiceFilterNotInvoiced,
             QStringLiteral("10418"),
-            QStringLiteral("10419")};
+            QStringLiteral("10419"),
+            QStringLiteral("10420")};
 }
 
 void TestCardGrids::doubleClickRow(QTableView *grid, const QString &number)
@@ -227,7 +250,8 @@ void TestCardGrids::gridShowsTheHeadsLines_data()
     QTest::addColumn<QString>("card");
     QTest::addColumn<QString>("route");
     for (const char *card : {"ordre", "tilbud", "innkjøp", "faktura"})
-        for (const char *route : {"filteret byttet", "en annen rad", "linjer lest av en annen"})
+        for (const char *route :
+             {"filteret byttet", "en annen rad", "en lukket rad", "linjer lest av en annen"})
             QTest::addRow("%s, %s", card, route)
                     << QString::fromUtf8(card) << QString::fromUtf8(route);
 }
@@ -260,12 +284,14 @@ void TestCardGrids::gridShowsTheHeadsLines()
         ItemsOrderBy = QStringLiteral("productcode");
         m->ReopenItemsQuery();
     }
-    doubleClickRow(k.grid(), k.second);
+    const bool closed = route == QLatin1String("en lukket rad");
+    const QString second = closed ? k.closed : k.second;
+    doubleClickRow(k.grid(), second);
     QApplication::setActiveWindow(window);
     QCoreApplication::processEvents();
     Dataset *head = m->HeadTable(k.kind);
     const int shownId = head->fieldByName(QStringLiteral("id")).asInteger();
-    QCOMPARE(head->fieldByName(QStringLiteral("ordernumber")).asString(), k.second);
+    QCOMPARE(head->fieldByName(QStringLiteral("ordernumber")).asString(), second);
     QCOMPARE(gridDocuments(k.link), QList<int> {shownId});
     QCOMPARE(*TradeKindOf(k.kind).currentId, shownId);
 
@@ -275,6 +301,8 @@ void TestCardGrids::gridShowsTheHeadsLines()
     QCoreApplication::processEvents();
     QCOMPARE(gridDocuments(k.link), QList<int> {shownId});
 
+    if (closed)
+        return;
     // A line added from the card, as the grid's line commands do: stored with the head shown.
     SharedListView::reapplyFor(window);
     Dataset *items = m->ItemsQuery;
