@@ -461,6 +461,10 @@ public:
     QStringList SharedQueryParts(const Dataset *query) const;
     // Without read, the parts are only set, for a read the caller makes next.
     void PutSharedQueryParts(Dataset *query, const QStringList &parts, bool read = true);
+    // Parts noted so (those standing now when none were) with their selection replaced by
+    // where: a window whose rows follow from a row of its own (a card's lines from its head).
+    QStringList SharedQueryPartsWhere(const Dataset *query, QStringList parts,
+                                      const QString &where) const;
     // For work that re-filters or re-reads shared datasets for itself: what they show is
     // noted while this lives and put back (PutBackSharedViews) when it goes.
     class ViewsKept

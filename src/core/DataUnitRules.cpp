@@ -134,13 +134,18 @@ void guardHeldLineWrite(TDatabaseModule &m, Dataset &items)
     int documentId = 0;
     if (&items != m.ItemsQuery || !HeldLinesDocument(&kind, &documentId))
         return;
+    // The document checked and locked is the one the line is stored into (a new line takes the
+    // card's document), whatever lines the query was read with.
+    const Field link = items.findField(TradeKindOf(kind).linkColumn);
+    if (link.isValid() && link.asInteger() > 0)
+        documentId = link.asInteger();
     const QSqlDatabase db = m.MyConnection;
     // Only orders and invoices change state under their lines; the others need the rights
     // alone.
     const bool locks = kind == TradeKind::Order || kind == TradeKind::Invoice;
     RowWriteTransaction *own = locks ? beginRowWrite(items, db) : nullptr;
     // The status the card read its document with, when it shows that document.
-    const QString readStatus = locks ? HeldDocumentReadStatus(m) : QString();
+    const QString readStatus = locks ? DocumentReadStatus(m, kind, documentId) : QString();
     // The line as it was read: an order's line that has gone to an invoice since is closed.
     qint64 lineId = 0;
     qint64 readInvoiceId = 0;
@@ -151,7 +156,8 @@ void guardHeldLineWrite(TDatabaseModule &m, Dataset &items)
         readInvoiceId = invoice.isValid() ? invoice.oldValue().toLongLong() : 0;
     }
     QString refusal;
-    const Result read = HeldLinesRefusal(db, true, &refusal, readStatus, lineId, readInvoiceId);
+    const Result read = DocumentLinesRefusal(db, kind, documentId, true, &refusal, readStatus,
+                                             lineId, readInvoiceId);
     if (read && refusal.isEmpty())
         return;
     refuseRowWrite(db, own, read, refusal, &m, [module = QPointer<TDatabaseModule>(&m), kind] {

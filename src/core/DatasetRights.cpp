@@ -402,6 +402,20 @@ QStringList TDatabaseModule::SharedQueryParts(const Dataset *query) const
     return readParts(partsOf(*this, query));
 }
 
+QStringList TDatabaseModule::SharedQueryPartsWhere(const Dataset *query, QStringList parts,
+                                                   const QString &where) const
+{
+    const Parts p = partsOf(*this, query);
+    // The selection is the fourth text of the queries built from fields, join and selection.
+    constexpr int wherePart = 3;
+    if (p.texts.size() <= wherePart)
+        return parts;
+    if (parts.size() != p.texts.size() + (p.flag ? 1 : 0))
+        parts = readParts(p);
+    parts[wherePart] = where;
+    return parts;
+}
+
 void TDatabaseModule::PutSharedQueryParts(Dataset *query, const QStringList &parts, bool read)
 {
     const Parts p = partsOf(*this, query);

@@ -12,6 +12,10 @@ namespace {
 
 const QString invoicedOrder = QStringLiteral("Faktura");
 
+// The read status NewLinesRefusal passes: no status was read, and a closed document's refusal
+// names why rather than another workstation.
+const QString NewLinesStatus = QStringLiteral("\x01new lines");
+
 QString changedElsewhereText(TradeKind kind, const QString &status)
 {
     if (kind == TradeKind::Order)
@@ -98,6 +102,12 @@ Result HeadWriteRefusal(const QSqlDatabase &db, TradeKind kind, int id, const QS
     return Result::success();
 }
 
+Result NewLinesRefusal(const QSqlDatabase &db, TradeKind kind, int id, QString *refusal)
+{
+    // A document closed already is no other workstation's doing: the reason is named.
+    return DocumentLinesRefusal(db, kind, id, true, refusal, NewLinesStatus);
+}
+
 QString ReadOnlyLinesText()
 {
     return QStringLiteral("Varelinjene er skrivebeskyttet og kan ikke endres.");
@@ -126,6 +136,11 @@ QString HeldDocumentReadStatus(TDatabaseModule &m)
     int id = 0;
     if (!HeldLinesDocument(&kind, &id))
         return QString();
+    return DocumentReadStatus(m, kind, id);
+}
+
+QString DocumentReadStatus(TDatabaseModule &m, TradeKind kind, int id)
+{
     Dataset *head = m.HeadTable(kind);
     if (!head || !head->isActive() || head->isEmpty() || head->state() == Dataset::State::Insert)
         return QString();
@@ -144,6 +159,16 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
     int id = 0;
     if (!HeldLinesDocument(&kind, &id))
         return Result::success();
+    return DocumentLinesRefusal(db, kind, id, lock, refusal, readStatus, lineId, readInvoiceId);
+}
+
+Result DocumentLinesRefusal(const QSqlDatabase &db, TradeKind kind, int id, bool lock,
+                            QString *refusal, const QString &readStatus, qint64 lineId,
+                            qint64 readInvoiceId)
+{
+    refusal->clear();
+    if (id <= 0)
+        return Result::success();
     const TradeKindInfo &info = TradeKindOf(kind);
     // The lines are read-only for a user without these letters: the refusal names the one
     // missing and its table.
@@ -153,7 +178,8 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
     if (kind != TradeKind::Order && kind != TradeKind::Invoice)
         return Result::success();
     const auto closedBy = [kind](const QString &status) { return IsHeadClosed(kind, status); };
-    if (lock && !readStatus.isEmpty() && closedBy(readStatus))
+    const bool newLines = readStatus == NewLinesStatus;
+    if (lock && !newLines && !readStatus.isEmpty() && closedBy(readStatus))
         return Result::success();
     const QString readFailed = QStringLiteral("Kunne ikke lese dokumentet varelinjene hører til.");
     SqlQuery head(db);
@@ -179,7 +205,7 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
         lineInvoiced = line.next() && line.value(0).toLongLong() != readInvoiceId;
     }
     if (closed || lineInvoiced)
-        *refusal = lock || (!readStatus.isEmpty() && readStatus != status)
+        *refusal = !newLines && (lock || (!readStatus.isEmpty() && readStatus != status))
                 ? changedElsewhereText(kind, status)
                 : closedLinesText(kind, status);
     return Result::success();

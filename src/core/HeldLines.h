@@ -33,6 +33,20 @@ Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
                         const QString &readStatus = QString(), qint64 lineId = 0,
                         qint64 readInvoiceId = 0);
 
+// HeldDocumentReadStatus of a document named by kind and id.
+QString DocumentReadStatus(TDatabaseModule &m, TradeKind kind, int id);
+
+// HeldLinesRefusal for the lines of the document named by kind and id, whatever the item query
+// holds: the document a line is written into is the one checked and locked.
+Result DocumentLinesRefusal(const QSqlDatabase &db, TradeKind kind, int id, bool lock,
+                            QString *refusal, const QString &readStatus = QString(),
+                            qint64 lineId = 0, qint64 readInvoiceId = 0);
+
+// Before a routine adds lines to the document of kind and id that a card shows (hours, an
+// import): the head row locked inside the open transaction; a document whose lines may not be
+// written is refused, a closed one naming why.
+Result NewLinesRefusal(const QSqlDatabase &db, TradeKind kind, int id, QString *refusal);
+
 // The text of lines that may not be changed for want of a right.
 QString ReadOnlyLinesText();
 

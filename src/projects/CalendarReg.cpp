@@ -303,9 +303,9 @@ Result HoursToOpenOrder(TDatabaseModule &m, int *lines)
     }
     int sum = 0;
     WaitCursor wait(CursorShape::SqlWait);
-    const Result result = AddHoursOfCalendarRows(m, mark, &sum);
-    if (!result)
-        return result;
+    // A failed write has been told by the write (its refusal of an invoiced order, once).
+    if (const Result result = AddHoursOfCalendarRows(m, mark, &sum); !result)
+        return Result::failure(QString(), result.detail());
     if (lines)
         *lines = sum;
     // The totals of the order that received the lines, whatever row the table stood on.

@@ -5,6 +5,7 @@
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
 #include "core/DeleteRight.h"
+#include "core/HeldLines.h"
 #include "core/ImportFile.h"
 #include "core/ProgramLog.h"
 #include "core/RecordLookup.h"
@@ -486,8 +487,26 @@ Result AddHoursOfCalendarRows(TDatabaseModule &m, const QString &mark, int *adde
         ids << cal->bookmark();
         cal->next();
     }
+    // The lines go into the order the card shows (CurrentOrderId): the item query is read on
+    // that order's lines, and that order is the one checked and locked, whatever the query held.
+    const int orderId = CurrentOrderId;
+    const QString orderLines = QStringLiteral("orderid=") + QString::number(orderId);
+    if (orderId > 0 && (ItemsWhere != orderLines || !m.ItemsQuery->isActive())) {
+        ItemsWhere = orderLines;
+        if (!m.ReopenItemsQuery())
+            return Result::failure(QString());
+    }
     int sum = 0;
     const Result result = runWrite(m.MyConnection, {m.ItemsQuery, cal}, [&]() -> Result {
+        if (orderId > 0) {
+            QString refusal;
+            if (const Result r =
+                        NewLinesRefusal(m.MyConnection, TradeKind::Order, orderId, &refusal);
+                !r)
+                return r;
+            if (!refusal.isEmpty())
+                return Result::refusal(refusal);
+        }
         ControlsOff quiet(m.ItemsQuery);
         for (const QVariant &id : std::as_const(ids)) {
             if (!cal->gotoBookmark(id))

@@ -112,11 +112,24 @@ void SharedListView::setQuerySource(std::function<void()> putOn)
     m_putOn = std::move(putOn);
 }
 
+void SharedListView::setModuleQuery(std::function<bool()> mine, std::function<QString()> where)
+{
+    m_where = std::move(where);
+    setModuleQuery(std::move(mine));
+}
+
+QStringList SharedListView::ownParts() const
+{
+    if (!m_where || !DatabaseModule || !m_dataset)
+        return m_parts;
+    return DatabaseModule->SharedQueryPartsWhere(m_dataset, m_parts, m_where());
+}
+
 void SharedListView::setModuleQuery(std::function<bool()> mine)
 {
     setQuerySource([this] {
         if (DatabaseModule)
-            DatabaseModule->PutSharedQueryParts(m_dataset, m_parts);
+            DatabaseModule->PutSharedQueryParts(m_dataset, ownParts());
     });
     m_module = true;
     m_mine = std::move(mine);
@@ -147,6 +160,11 @@ void SharedListView::setFilterSource(std::function<QString()> wanted, std::funct
 
 bool SharedListView::holdsOwnFilter() const
 {
+    // Rows that follow from the window's own row are its own when the query is built from
+    // the parts that row gives now, whichever window read them.
+    if (m_where)
+        return m_dataset && DatabaseModule && m_dataset->isActive() &&
+                DatabaseModule->SharedQueryParts(m_dataset) == ownParts();
     if (m_query)
         return m_dataset && m_dataset->isActive() && m_dataset->sql() == m_appliedSql;
     return m_dataset && m_dataset->filterSql() == filter();
@@ -174,8 +192,16 @@ void SharedListView::apply()
 
 bool SharedListView::reapply()
 {
-    if (!m_dataset || !m_hasFilter || m_dataset->isEditing() || holdsOwnFilter())
+    // A view worked out from the window's row always has one.
+    if (!m_dataset || (!m_hasFilter && !m_where) || m_dataset->isEditing() || holdsOwnFilter())
         return false;
+    // What was noted under another selection (the parts, the line stood on) was the view of
+    // another row: dropped.
+    if (m_where && DatabaseModule &&
+        DatabaseModule->SharedQueryPartsWhere(m_dataset, m_parts, m_where()) != m_parts) {
+        m_parts.clear();
+        m_row = QVariant();
+    }
     // A query closed meanwhile (a change of user to one who may not read it) is not read
     // again from here: opening it is the opener's, with its question of the right.
     if (m_query && !m_dataset->isActive())
@@ -296,9 +322,9 @@ void SharedListView::noteQueryFor(const QWidget *widget)
 void SharedListView::takePartsFor(const QWidget *widget)
 {
     SharedListView *view = widget ? of(widget->window()) : nullptr;
-    if (view && view->m_module && view->m_hasFilter && view->m_dataset && DatabaseModule &&
-        !view->holdsOwnFilter())
-        DatabaseModule->PutSharedQueryParts(view->m_dataset, view->m_parts, false);
+    if (view && view->m_module && (view->m_hasFilter || view->m_where) && view->m_dataset &&
+        DatabaseModule && !view->holdsOwnFilter())
+        DatabaseModule->PutSharedQueryParts(view->m_dataset, view->ownParts(), false);
 }
 
 void SharedListView::readQueryFor(const QWidget *widget, const std::function<void()> &read)

@@ -53,6 +53,11 @@ public:
     // when the window reads it (noteQuery), or whenever it is read while mine holds, are the
     // window's, and putting them back hands them to the module, which reads the query again.
     void setModuleQuery(std::function<bool()> mine = {});
+    // setModuleQuery for a window whose rows follow from a row of its own (a card's lines
+    // from its head's id): the selection is where() worked out now, whenever the view is
+    // checked or put back, never a noted one; the other parts noted under another selection
+    // are dropped.
+    void setModuleQuery(std::function<bool()> mine, std::function<QString()> where);
     // The parts the module's query is built from now are the window's: a read of its own.
     void noteQuery();
     // The filter the list wants now; empty before the list has one.
@@ -104,6 +109,8 @@ protected:
 
 private:
     bool holdsOwnFilter() const;
+    // The module query's parts the window wants now: those noted, the selection worked out.
+    QStringList ownParts() const;
     void noteRow();
     void putOn();
     void followUser(bool held);
@@ -119,6 +126,7 @@ private:
     QString m_appliedSql; // the query's SQL the list's parts gave
     QStringList m_parts; // a module query's parts, as the window last read it
     std::function<bool()> m_mine;
+    std::function<QString()> m_where;
     bool m_module = false;
     QVariant m_row; // the id of the row the list stood on under its filter
 };

@@ -505,6 +505,8 @@ bool TInvoiceDataForm::showPrintWindow(const QString &heading, bool reminder)
     form->OrderHeaderCombo->setEditText(heading);
     PrintReminder = reminder;
     form->showModal();
+    // The print read the lines for itself; the grid shows the head's again.
+    checkLines();
     return form->printed();
 }
 
@@ -518,6 +520,8 @@ void TInvoiceDataForm::PrintAndApprove()
     // Booked here or, as the refusal found, on another workstation: the card follows what is
     // stored.
     ApproveInvoiceAfterPrint(*m);
+    // The approval showed the entry card over this one.
+    checkLines();
     applyEditRights();
 }
 

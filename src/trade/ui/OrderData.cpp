@@ -613,6 +613,8 @@ void TOrderDataForm::StatusComboChange(const QString &status)
     TDatabaseModule *m = orderDataModule();
     if (!m || !orderDataHasOrder())
         return;
+    // A status that converts (a credit order) works on the lines the grid holds: the head's.
+    checkLines();
     ChangeOrderStatus(*m, status);
     StatusCombo->refresh();
     applyEditRights();

@@ -175,16 +175,26 @@ void TTradeCardWindow::buildCard(const QString &gridName, const QList<ItemsGridC
             m_linesEditing = editing;
         });
         connect(items, &Dataset::rowRemoved, this, &TTradeCardWindow::queueTotals);
-        // The grid shows the card's own document's lines, whatever another window (the item
-        // list, the project's withdrawals) has read into the shared item query meanwhile:
-        // they come back when the card comes to the front or runs a line command.
+        // The grid shows the lines of the head on screen, whatever another window (a list, the
+        // item list, a print, the project's withdrawals) has read into the shared item query
+        // meanwhile: worked out from the head's id (checkLines) when the card comes to the
+        // front, runs a line command or its head changes; only the sort and "Mine" are noted.
         auto *view = new SharedListView(this, items);
-        view->setModuleQuery([this] {
-            TradeKind kind = m_kind;
-            int id = 0;
-            return HeldLinesDocument(&kind, &id) && kind == m_kind &&
-                    id == *TradeKindOf(m_kind).currentId;
-        });
+        view->setModuleQuery(
+                [this] {
+                    TradeKind kind = m_kind;
+                    int id = 0;
+                    return HeldLinesDocument(&kind, &id) && kind == m_kind &&
+                            id == *TradeKindOf(m_kind).currentId;
+                },
+                [this] {
+                    // Displaced, the head dataset shows another window's row: the card's own
+                    // is the one it showed.
+                    const int id = SharedCardView::displacedIn(this) ? m_shownId : headId();
+                    return id > 0 ? TradeKindOf(m_kind).linkColumn + QLatin1Char('=') +
+                                    QString::number(id)
+                                  : QStringLiteral("id<1");
+                });
     }
     buildPopupMenu();
 }
@@ -740,6 +750,7 @@ void TTradeCardWindow::UpdateButtons()
 
 void TTradeCardWindow::rightsChanged()
 {
+    checkLines();
     applyEditRights();
     rowShown();
     updateLabels();
@@ -778,8 +789,18 @@ void TTradeCardWindow::sourceDataChanged()
 void TTradeCardWindow::runIdCheck()
 {
     m_idCheckQueued = false;
-    if (!SharedCardView::displacedIn(this))
-        idChanged();
+    if (SharedCardView::displacedIn(this))
+        return;
+    idChanged();
+    checkLines();
+}
+
+void TTradeCardWindow::checkLines()
+{
+    if (!isVisible() || SharedCardView::displacedIn(this))
+        return;
+    if (SharedListView *view = SharedListView::of(this))
+        view->reapply();
 }
 
 void TTradeCardWindow::queueTotals()

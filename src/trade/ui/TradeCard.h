@@ -229,6 +229,11 @@ protected:
     // the dataset has finished what it is doing.
     void sourceDataChanged();
     void queueTotals();
+    // The one check of the grid: the item query holds the lines of the head on screen, read
+    // again for it (with the card's sort and "Mine") when another window, a print or a
+    // conversion has read others. Run when the head changes, when the card comes to the front
+    // (its view's own activation), after a change of user and after a print.
+    void checkLines();
 
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
