@@ -90,6 +90,28 @@ QString centralUnreachedText(CentralServer *central, const QString &way)
             way + QLatin1Char('.');
 }
 
+// The central window shown on the business's row, ready for the settings' download or upload;
+// nullptr (told) when there is no server, no such business on it, or no settings file to
+// change.
+CentralServer *beginSettingsTransfer(bool keepWindowOpen, const QString &way)
+{
+    if (centralServerAddress().isEmpty()) {
+        Prompt::message(NoCentralServerText + way + QLatin1Char('.'));
+        return nullptr;
+    }
+    CentralServer *central = CentralServer::instance();
+    central->showWindow();
+    if (!central->companyFound()) {
+        endSettingsTransfer(central, keepWindowOpen, centralUnreachedText(central, way));
+        return nullptr;
+    }
+    if (!SettingsIni || IniReadOnly) {
+        endSettingsTransfer(central, keepWindowOpen, ReadOnlySettingsText + way + QLatin1Char('.'));
+        return nullptr;
+    }
+    return central;
+}
+
 // Closes a dataset when the routine leaves, however it leaves.
 class ClosesAtEnd
 {
@@ -475,20 +497,9 @@ bool ChangeCloudPassword(const QString &email, const QString &oldPassword,
 bool DownloadCompanyIni(bool keepWindowOpen)
 {
     const QString way = QStringLiteral("lastet ned");
-    if (centralServerAddress().isEmpty()) {
-        Prompt::message(NoCentralServerText + way + QLatin1Char('.'));
+    CentralServer *central = beginSettingsTransfer(keepWindowOpen, way);
+    if (!central)
         return false;
-    }
-    CentralServer *central = CentralServer::instance();
-    central->showWindow();
-    if (!central->companyFound()) {
-        endSettingsTransfer(central, keepWindowOpen, centralUnreachedText(central, way));
-        return false;
-    }
-    if (!SettingsIni || IniReadOnly) {
-        endSettingsTransfer(central, keepWindowOpen, ReadOnlySettingsText + way + QLatin1Char('.'));
-        return false;
-    }
     bool result = false;
     bool told = false;
     const QString text = central->iQuery()->fieldByName(QStringLiteral("inifile")).asString();
@@ -532,20 +543,9 @@ bool DownloadCompanyIni(bool keepWindowOpen)
 bool UploadCompanyIni(bool keepWindowOpen)
 {
     const QString way = QStringLiteral("lastet opp");
-    if (centralServerAddress().isEmpty()) {
-        Prompt::message(NoCentralServerText + way + QLatin1Char('.'));
+    CentralServer *central = beginSettingsTransfer(keepWindowOpen, way);
+    if (!central)
         return false;
-    }
-    CentralServer *central = CentralServer::instance();
-    central->showWindow();
-    if (!central->companyFound()) {
-        endSettingsTransfer(central, keepWindowOpen, centralUnreachedText(central, way));
-        return false;
-    }
-    if (!SettingsIni || IniReadOnly) {
-        endSettingsTransfer(central, keepWindowOpen, ReadOnlySettingsText + way + QLatin1Char('.'));
-        return false;
-    }
     if (!UploadServerSettings()) {
         endSettingsTransfer(central, keepWindowOpen,
                             QStringLiteral("Innstillingene kunne ikke lagres på den sentrale "
