@@ -47,6 +47,71 @@ QString standardSettingOrDefault(const QString &key)
     return v;
 }
 
+const QString NoCentralServerText =
+        QStringLiteral("Det er ikke satt opp noen sentral server for dette firmaet "
+                       "(innstillingen SQLUNIT_server). Innstillingene er ikke ");
+const QString ReadOnlySettingsText =
+        QStringLiteral("Innstillingsfilen kan ikke endres i denne kjøringen. Innstillingene er "
+                       "ikke ");
+
+// The address the central connection is made to: the business's own setting, else the
+// program's default; empty when neither names one (the program is set up without it).
+QString centralServerAddress()
+{
+    if (FirstParameterIsTest())
+        return QStringLiteral("localhost");
+    const QString own = standardSetting(QStringLiteral("SQLUNIT_server")).trimmed();
+    return own.isEmpty() ? ProgramDefault(Standard, QStringLiteral("SQLUNIT_server")).trimmed()
+                         : own;
+}
+
+// The settings' download and upload from the program information window: the central window
+// closes as soon as the work is done, before its words could be read, so the outcome is told
+// in a box (a failure already shown is not told again: outcome empty).
+void endSettingsTransfer(CentralServer *central, bool keepWindowOpen, const QString &outcome)
+{
+    if (keepWindowOpen)
+        return;
+    central->closeWindow();
+    if (!outcome.isEmpty())
+        Prompt::message(outcome);
+}
+
+// Why the business's settings could not be reached on the central server; "lastet ned" or
+// "lastet opp" says which way.
+QString centralUnreachedText(CentralServer *central, const QString &way)
+{
+    if (!central->isConnected())
+        return QStringLiteral("Kan ikke koble til den sentrale serveren. Innstillingene er ikke ") +
+                way + QLatin1Char('.');
+    return QStringLiteral("Firmaet «") + standardSetting(QStringLiteral("Firma_Navn")) +
+            QStringLiteral("» er ikke registrert på den sentrale serveren. Innstillingene er "
+                           "ikke ") +
+            way + QLatin1Char('.');
+}
+
+// The central window shown on the business's row, ready for the settings' download or upload;
+// nullptr (told) when there is no server, no such business on it, or no settings file to
+// change.
+CentralServer *beginSettingsTransfer(bool keepWindowOpen, const QString &way)
+{
+    if (centralServerAddress().isEmpty()) {
+        Prompt::message(NoCentralServerText + way + QLatin1Char('.'));
+        return nullptr;
+    }
+    CentralServer *central = CentralServer::instance();
+    central->showWindow();
+    if (!central->companyFound()) {
+        endSettingsTransfer(central, keepWindowOpen, centralUnreachedText(central, way));
+        return nullptr;
+    }
+    if (!SettingsIni || IniReadOnly) {
+        endSettingsTransfer(central, keepWindowOpen, ReadOnlySettingsText + way + QLatin1Char('.'));
+        return nullptr;
+    }
+    return central;
+}
+
 // Closes a dataset when the routine leaves, however it leaves.
 class ClosesAtEnd
 {
@@ -257,19 +322,16 @@ bool ConnectCentralServer()
     s.user = ProgramDefault(Standard, QStringLiteral("SQLUNIT_username"));
     s.password = UnscramblePassword(ProgramDefault(Standard, QStringLiteral("SQLUNIT_password")));
     s.database = ProgramDefault(Standard, QStringLiteral("SQLUNIT_database"));
+    s.server = centralServerAddress();
     if (!FirstParameterIsTest()) {
-        s.server = ProgramDefault(Standard, QStringLiteral("SQLUNIT_server"));
         const QString server = standardSetting(QStringLiteral("SQLUNIT_server")).trimmed();
         if (!server.isEmpty()) {
             LogLine(QStringLiteral("SQLUNIT: server=") + server);
-            s.server = server;
             s.user = standardSettingOrDefault(QStringLiteral("SQLUNIT_username"));
             s.password = UnscramblePassword(
                     standardSettingOrDefault(QStringLiteral("SQLUNIT_password")));
             s.database = standardSettingOrDefault(QStringLiteral("SQLUNIT_database"));
         }
-    } else {
-        s.server = QStringLiteral("localhost");
     }
     if (s.server.isEmpty()) {
         central->disconnectFromServer();
@@ -434,24 +496,21 @@ bool ChangeCloudPassword(const QString &email, const QString &oldPassword,
 
 bool DownloadCompanyIni(bool keepWindowOpen)
 {
-    CentralServer *central = CentralServer::instance();
-    central->showWindow();
-    if (!central->companyFound()) {
-        if (!keepWindowOpen)
-            central->closeWindow();
+    const QString way = QStringLiteral("lastet ned");
+    CentralServer *central = beginSettingsTransfer(keepWindowOpen, way);
+    if (!central)
         return false;
-    }
     bool result = false;
+    bool told = false;
     const QString text = central->iQuery()->fieldByName(QStringLiteral("inifile")).asString();
-    if (!text.trimmed().isEmpty() && SettingsIni && !IniReadOnly) {
+    if (!text.trimmed().isEmpty()) {
         RegWriteFile();
         const QString path = SettingsIniPath;
         IniFile local;
         // A file the decoder refuses is not written over: its protected keys would be lost.
         if (!local.load(path) && !local.refusal().isEmpty()) {
             Prompt::refuse(local.refusal());
-            if (!keepWindowOpen)
-                central->closeWindow();
+            endSettingsTransfer(central, keepWindowOpen, QString());
             return false;
         }
         SettingsIni.reset();
@@ -463,6 +522,7 @@ bool DownloadCompanyIni(bool keepWindowOpen)
                     error);
             Prompt::error(QStringLiteral("Kan ikke lagre innstillingsfilen ") + path +
                           QStringLiteral(" (") + error + QLatin1Char(')'));
+            told = true;
         } else {
             central->setMessage(QStringLiteral("Innstillinger er lastet ned."));
             result = true;
@@ -470,22 +530,27 @@ bool DownloadCompanyIni(bool keepWindowOpen)
             RegWriteInt(QStringLiteral("DownLoadCount"),
                         RegReadInt(QStringLiteral("DownLoadCount")) + 1);
         }
-    } else if (text.trimmed().isEmpty()) {
+    } else {
         central->setMessage(QStringLiteral("Det er ingen innstilliger lagret på server."));
     }
+    // Told before the server-kept settings may change the window's words.
+    const QString outcome = told ? QString() : central->message();
     DownloadServerSettings();
-    if (!keepWindowOpen)
-        central->closeWindow();
+    endSettingsTransfer(central, keepWindowOpen, outcome);
     return result;
 }
 
 bool UploadCompanyIni(bool keepWindowOpen)
 {
-    CentralServer *central = CentralServer::instance();
-    central->showWindow();
-    if (!central->companyFound() || !SettingsIni || IniReadOnly || !UploadServerSettings()) {
-        if (!keepWindowOpen)
-            central->closeWindow();
+    const QString way = QStringLiteral("lastet opp");
+    CentralServer *central = beginSettingsTransfer(keepWindowOpen, way);
+    if (!central)
+        return false;
+    if (!UploadServerSettings()) {
+        endSettingsTransfer(central, keepWindowOpen,
+                            QStringLiteral("Innstillingene kunne ikke lagres på den sentrale "
+                                           "serveren. Innstillingene er ikke ") +
+                                    way + QLatin1Char('.'));
         return false;
     }
     RegDefaultSection();
@@ -511,12 +576,12 @@ bool UploadCompanyIni(bool keepWindowOpen)
         }
     }
     RegOpenIni(path);
-    if (!keepWindowOpen)
-        central->closeWindow();
-    if (!result)
-        return false;
-    central->setMessage(QStringLiteral("Innstillinger er lastet opp."));
-    RegWriteString(QStringLiteral("UpLoadDate"), NowText());
-    RegWriteInt(QStringLiteral("UpLoadCount"), RegReadInt(QStringLiteral("UpLoadCount")) + 1);
-    return true;
+    if (result) {
+        central->setMessage(QStringLiteral("Innstillinger er lastet opp."));
+        RegWriteString(QStringLiteral("UpLoadDate"), NowText());
+        RegWriteInt(QStringLiteral("UpLoadCount"), RegReadInt(QStringLiteral("UpLoadCount")) + 1);
+    }
+    // A failure has been told where it happened.
+    endSettingsTransfer(central, keepWindowOpen, result ? central->message() : QString());
+    return result;
 }

@@ -127,6 +127,15 @@ static void calendarBeforePost(Dataset &ds)
     const int timetype = field(ds, "timetype").asInteger();
     if (timetype != 0)
         field(ds, "persons").setAsString(QString());
+    // An entry for the whole day is kept from its first day to its last as dates, whatever
+    // times it had before the day was ticked (a new entry has the work day's).
+    if (field(ds, "allday").asInteger() > 0) {
+        for (const char *name : {"time_from", "time_to"}) {
+            const QDateTime at = field(ds, name).asDateTime();
+            if (at.isValid() && at.time() != QTime(0, 0))
+                field(ds, name).setAsDateTime(QDateTime(at.date(), QTime(0, 0)));
+        }
+    }
     const QDateTime from = field(ds, "time_from").asDateTime();
     if (from.isValid())
         CalendarEntryDate = from.date();

@@ -311,6 +311,33 @@ Result loadSampleData(QSqlDatabase db, const QString &scriptPath, const QString 
             return failed(QStringLiteral("Kan ikke legge inn brukeren %1 igjen.").arg(account),
                           q.lastError());
     }
+    // The set-up's own user tries the sample as its administrators do: in their group (the one
+    // the sample's users' rows are kept for), so the sample's documents, kept for that group,
+    // are the user's to see.
+    if (!ownRows.isEmpty()) {
+        q.prepare(QStringLiteral("SELECT `usergroup` FROM `users` WHERE `username`<>? AND "
+                                 "`usergroup`>0 ORDER BY `id` LIMIT 1"));
+        q.addBindValue(account);
+        if (!q.exec())
+            return failed(QStringLiteral("Kan ikke lese brukertabellen."), q.lastError());
+        if (q.next()) {
+            const int group = q.value(0).toInt();
+            q.prepare(QStringLiteral("UPDATE `users` SET `defaultgroup`=?, `usergroup`=? WHERE "
+                                     "`username`=?"));
+            q.addBindValue(group);
+            q.addBindValue(group);
+            q.addBindValue(account);
+            if (!q.exec())
+                return failed(
+                        QStringLiteral("Kan ikke legge brukeren %1 i eksempelfirmaets gruppe.")
+                                .arg(account),
+                        q.lastError());
+            report->append(QStringLiteral("Brukeren %1 er lagt i gruppe %2, der eksempelfirmaets "
+                                          "data ligger.")
+                                   .arg(account)
+                                   .arg(group));
+        }
+    }
     // "I ordre" as the program counts it from the sample's own open order lines.
     if (const Result counted = recountOnOrder(db, databaseName(), report); !counted) {
         db.rollback();

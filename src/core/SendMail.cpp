@@ -17,6 +17,11 @@ const QString SystemMailProgram = QStringLiteral("Standardprogram for operativsy
 
 namespace {
 
+const QString DesktopMailHelper = QStringLiteral("xdg-email");
+const QString NoSystemMailProgramText =
+        QStringLiteral("Finner ikke noe e-postprogram for operativsystemet. Installer et "
+                       "e-postprogram, eller velg et annet i epostoppsettet.");
+
 const QString ExternalOffText =
         QStringLiteral("Velg «Bruk epostprogram til sending» i epostoppsettet for å sende e-post.");
 
@@ -80,7 +85,7 @@ MailCommand BuildMailCommand(const QString &mailProgram, const QString &recipien
     }
     // Every other name, the Windows-only ones too, and the system's own choice: the
     // desktop's composer.
-    MailCommand c {QStringLiteral("xdg-email"), {}};
+    MailCommand c {DesktopMailHelper, {}};
     if (!subject.isEmpty())
         c.arguments << QStringLiteral("--subject") << subject;
     if (!body.isEmpty())
@@ -117,6 +122,13 @@ void SendMail(const QString &recipient, const QString &subject, const QString &b
     }
     LogLine(QStringLiteral("SEND: ") + command.program + QLatin1Char(' ') +
             command.arguments.join(QLatin1Char(' ')));
+    if (command.program == DesktopMailHelper) {
+        // The desktop's helper only hands the message on: whether it found a mail program is
+        // its answer, not its start.
+        Shell::startAnswering(QStandardPaths::findExecutable(command.program), command.arguments,
+                              NoSystemMailProgramText);
+        return;
+    }
     QString error;
     if (!Shell::startProgram(command.program, command.arguments, QString(), &error)) {
         LogLine(QStringLiteral("SEND: ") + error);

@@ -23,6 +23,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -3268,10 +3269,24 @@ void Dataset::holdRefusedInput(const QString &fieldName, const QString &message)
 void Dataset::noteRefusedInputTold(const QString &fieldName)
 {
     const QString key = fieldName.toLower();
+    bool any = false;
     for (auto &held : d->refused) {
-        if (held.field == key)
+        if (held.field == key) {
             held.told = true;
+            any = true;
+        }
     }
+    if (!any)
+        return;
+    // Told for the step that left the control (the save or the move it led into says nothing
+    // more), not for good: a save the user asks for later, the refused text still standing,
+    // says why it stores nothing, in a box of its own.
+    QTimer::singleShot(0, this, [this, key] {
+        for (auto &held : d->refused) {
+            if (held.field == key)
+                held.told = false;
+        }
+    });
 }
 
 void Dataset::releaseRefusedInput(const QString &fieldName)

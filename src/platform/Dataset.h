@@ -282,8 +282,9 @@ public:
     void holdRefusedInput(const QString &fieldName, const QString &message);
     void releaseRefusedInput(const QString &fieldName);
     // The refusal held for the field has been told to the user (its control was left with
-    // it): a step it stops (post, leaving the row) refuses without telling it again, until
-    // the control holds another text. One box for one refusal.
+    // it): a step it stops within the same event (a post, leaving the row) refuses without
+    // telling it again. A later step it stops tells it again: a save the user asks for says
+    // why nothing is stored, one box for the save.
     void noteRefusedInputTold(const QString &fieldName);
     // The message of the first refused input held that has not been told (else the first),
     // with its field's label; empty when none.

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 // How long after its start a failure of the desktop's opener is still its answer to the
@@ -18,6 +20,37 @@ namespace {
 constexpr qint64 OpenerAnswerMs = 15000;
 
 constexpr const char *DesktopOpenerSchemes[] = {"file", "http", "https"};
+
+// Starts a helper of the desktop (xdg-open, xdg-email) that answers a request by handing it to
+// another program. Qt counts the start as success, but the helper may end at once with an
+// error of its own (3: no program for this kind of request) that only its standard error
+// hears: then the user is told, once.
+void startWatched(QObject *parent, const QString &program, const QStringList &arguments,
+                  std::function<void()> tellFailure)
+{
+    auto *process = new QProcess(parent);
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer started;
+    started.start();
+    QObject::connect(process, &QProcess::finished, parent,
+                     [process, started, tellFailure](int exitCode, QProcess::ExitStatus status) {
+                         const bool answer = started.elapsed() < OpenerAnswerMs;
+                         process->deleteLater();
+                         if (answer && (status != QProcess::NormalExit || exitCode != 0))
+                             tellFailure();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, parent,
+                     [process, tellFailure](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         process->deleteLater();
+                         tellFailure();
+                     });
+    process->start();
+}
 
 // Hands files, folders and web addresses to the desktop's xdg-open and tells the user when
 // it finds no program for them. Qt starts xdg-open and counts that as success, but xdg-open
@@ -58,28 +91,9 @@ public Q_SLOTS:
                             QString(), MessageKind::Warning);
             return;
         }
-        auto *process = new QProcess(this);
-        process->setProgram(opener);
-        process->setArguments({url.isLocalFile() ? what : url.toString(QUrl::FullyEncoded)});
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        QElapsedTimer started;
-        started.start();
-        connect(process, &QProcess::finished, this,
-                [process, started, what](int exitCode, QProcess::ExitStatus status) {
-                    const bool answer = started.elapsed() < OpenerAnswerMs;
-                    process->deleteLater();
-                    if (answer && (status != QProcess::NormalExit || exitCode != 0))
-                        Prompt::message(cannotOpenText(what), QString(), MessageKind::Warning);
-                });
-        connect(process, &QProcess::errorOccurred, this,
-                [process, what](QProcess::ProcessError error) {
-                    if (error != QProcess::FailedToStart)
-                        return;
-                    process->deleteLater();
-                    Prompt::message(cannotOpenText(what), QString(), MessageKind::Warning);
-                });
-        process->start();
+        startWatched(
+                this, opener, {url.isLocalFile() ? what : url.toString(QUrl::FullyEncoded)},
+                [what] { Prompt::message(cannotOpenText(what), QString(), MessageKind::Warning); });
     }
 
 private:
@@ -112,6 +126,15 @@ void installDesktopOpener()
         opener->install();
     else
         new DesktopOpener(app);
+}
+
+void startAnswering(const QString &program, const QStringList &arguments,
+                    const QString &failureMessage)
+{
+    QObject *parent = QCoreApplication::instance();
+    if (!parent)
+        return;
+    startWatched(parent, program, arguments, [failureMessage] { Prompt::error(failureMessage); });
 }
 
 bool openDocument(const QString &pathOrUrl)

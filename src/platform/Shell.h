@@ -14,6 +14,11 @@ bool startProgram(const QString &program, const QStringList &arguments,
 // Splits a parameter text the way a command line would, without running a shell.
 QStringList splitParameters(const QString &parameters);
 bool openDocument(const QString &pathOrUrl);
+// Starts a helper of the desktop that hands a request on to another program (xdg-email to
+// the mail program): should it end with an error soon after, finding no such program, the
+// message is shown once.
+void startAnswering(const QString &program, const QStringList &arguments,
+                    const QString &failureMessage);
 // The program's own way to the desktop (installed once at start-up): openDocument and
 // QDesktopServices::openUrl hand files, folders and web addresses to xdg-open, and a request
 // xdg-open finds no program for is said in a message instead of coming to nothing.

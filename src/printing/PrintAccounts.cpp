@@ -243,7 +243,9 @@ void PrintAccountsReport()
     PrintLinesDown(2);
     PrintSetBold(true);
     PrintTextAt(10, QStringLiteral("EGENKAPITAL"));
-    PrintTextRight(95, PrintAmount(assets.balance - debts.balance - owedVat));
+    // Balances keep their stored signs: debts and the VAT owed are negative, so adding them
+    // takes them off the assets (a loan taken leaves the equity as it was).
+    PrintTextRight(95, PrintAmount(assets.balance + debts.balance + owedVat));
     PrintSetBold(false);
 
     table->setFilterSql(QString());

@@ -62,6 +62,16 @@ QString PrintLanguage = QStringLiteral("no");
 bool PrintTranslate = false;
 int PrintTranslateErrors = 0;
 
+// The jobs of a series (PrintEngine::JobSeries) going into one file chosen in the printer
+// dialog: their pages, gathered, and the page layout they were drawn on.
+struct PrintEngine::SeriesFile
+{
+    QString fileName;
+    PrintRecording pages;
+    QPageLayout layout;
+    bool any = false;
+};
+
 namespace {
 
 TPrintCanvas g_previewCanvas;
@@ -75,6 +85,8 @@ std::function<PrintEngine::FailedJobAnswer(const PrintEngine::FailedJob &)> g_fa
 PrintSpooler g_systemSpooler;
 PrintSpooler *g_spooler = nullptr;
 std::unique_ptr<QPrinter> g_printer;
+using SeriesFile = PrintEngine::SeriesFile;
+SeriesFile *g_seriesFile = nullptr;
 Result g_lastJob;
 
 // What one drawing of a layout needs beyond the globals.
@@ -1222,11 +1234,11 @@ void RunPrintJob()
     QPrinter &printer = printerInForce();
     // A file chosen in the printer dialog belongs to the job it was chosen for: this job goes
     // to the printer in force, or into a file its own dialog chooses. Without a printer a
-    // direct job then fails as such.
-    if (!printer.outputFileName().isEmpty())
-        printer.setOutputFileName(QString());
+    // direct job then fails as such. The jobs of a series go into the file chosen for it.
+    SeriesFile *series = g_seriesFile && !g_seriesFile->fileName.isEmpty() ? g_seriesFile : nullptr;
+    printer.setOutputFileName(series ? series->fileName : QString());
     QString chosen; // the printer chosen by name, when the system has it
-    if (!name.isEmpty()) {
+    if (!name.isEmpty() && !series) {
         LogLine(QStringLiteral("PRINT: Setter WinSpool til ") + name);
         if (spooler().selectPrinter(printer, name))
             chosen = name;
@@ -1264,6 +1276,16 @@ void RunPrintJob()
     target.receipt = UseSmallPrinter;
     for (int copy = 0; copy < copies; ++copy) {
         const PrintRecording pages = PrintEngine::runOnPaper(target);
+        if (series) {
+            // Written once, as the series ends: each job would write the file anew.
+            if (!series->any)
+                series->pages = pages;
+            else
+                series->pages.pages += pages.pages;
+            series->any = true;
+            series->layout = printer.pageLayout();
+            continue;
+        }
         if (!spooler().spool(printer, pages)) {
             scope.failed();
             g_lastJob = Result::failure(failedJobReason(printer, chosen),
@@ -1274,6 +1296,53 @@ void RunPrintJob()
     }
     PrintTitle.clear();
     tellJobEnd(kind);
+}
+
+PrintEngine::JobSeries::JobSeries(bool chosenInDialog)
+{
+    if (g_seriesFile)
+        return; // the series already open takes these jobs too
+    const QString file = chosenInDialog ? printerInForce().outputFileName() : QString();
+    if (file.isEmpty())
+        return;
+    m_file = std::make_unique<SeriesFile>();
+    m_file->fileName = file;
+    g_seriesFile = m_file.get();
+}
+
+PrintEngine::JobSeries::~JobSeries()
+{
+    finish();
+}
+
+bool PrintEngine::JobSeries::finish()
+{
+    if (!m_file)
+        return true;
+    if (g_seriesFile == m_file.get())
+        g_seriesFile = nullptr;
+    const std::unique_ptr<SeriesFile> file = std::move(m_file);
+    if (!file->any)
+        return true;
+    QPrinter &printer = printerInForce();
+    const QPageLayout before = printer.pageLayout();
+    printer.setOutputFileName(file->fileName);
+    printer.setPageLayout(file->layout);
+    const bool written = spooler().spool(printer, file->pages);
+    if (printer.printerState() == QPrinter::Active || printer.printerState() == QPrinter::Error)
+        g_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    g_printer->setOutputFileName(QString());
+    g_printer->setPageLayout(before);
+    if (written) {
+        LogLine(QStringLiteral("PRINT: Skrevet til ") + file->fileName);
+        return true;
+    }
+    g_lastJob = Result::failure(QStringLiteral("Utskriften ble ikke skrevet ut fordi filen «") +
+                                        file->fileName + QStringLiteral("» ikke kunne skrives."),
+                                QStringLiteral("Kan ikke tilordne printpeker"));
+    LogLine(QStringLiteral("PRINT: ") + g_lastJob.message());
+    Prompt::message(g_lastJob.message(), QStringLiteral("Utskrift"), MessageKind::Error);
+    return false;
 }
 
 bool PrintEngine::askPrinter()

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QPaintDevice;
 class QPrinter;
@@ -207,6 +208,25 @@ QStringList printerNames();
 // The printer dialog on the printer in force (without a window the yes/no question); false
 // when cancelled. For windows that print several jobs after one choice.
 bool askPrinter();
+
+struct SeriesFile;
+// The jobs a window prints after one choice in the printer dialog (askPrinter), for as long
+// as it lives: a PDF file chosen there takes the pages of every job of the series, written
+// once as the series ends (each job would write the file anew, and a job on its own knows no
+// file). On a printer each job is spooled as it comes.
+class JobSeries
+{
+public:
+    explicit JobSeries(bool chosenInDialog);
+    ~JobSeries();
+    JobSeries(const JobSeries &) = delete;
+    JobSeries &operator=(const JobSeries &) = delete;
+    // Writes the file now; false (told, and lastJobResult a failure) when it could not be.
+    bool finish();
+
+private:
+    std::unique_ptr<SeriesFile> m_file;
+};
 
 // Draws the installed layout on the preview sheet as zoom, paper size and orientation say,
 // in the kind of print (landscape forced, receipt, label) ShowPrintPreview was called with.

@@ -1,5 +1,7 @@
+#include "core/AccessRights.h"
 #include "core/BasicRoutines.h"
 #include "core/FirstUseSetup.h"
+#include "core/LogonState.h"
 #include "core/SqlDump.h"
 #include "core/TradeKinds.h"
 #include "platform/DbConnection.h"
@@ -727,7 +729,24 @@ void TestFirstUseSetup::sampleBusinessForANewcomer()
         QVERIFY(q.value(0).toInt() > 3);
         QCOMPARE(q.value(1).toString(), QStringLiteral("Ola Nordmann"));
         QCOMPARE(QString::fromUtf8(q.value(2).toByteArray()), FirstUseSetup::fullRightsText());
+        const int ownId = q.value(0).toInt();
         QVERIFY(!q.next());
+        // In the group of the sample's administrators, so the sample's documents (all five,
+        // kept for that group) are the user's to see as the document list reads them.
+        QVERIFY(q.exec(QStringLiteral("SELECT defaultgroup, usergroup FROM users WHERE "
+                                      "username='ola.nordmann'")) &&
+                q.next());
+        QCOMPARE(q.value(0).toInt(), 147);
+        QCOMPARE(q.value(1).toInt(), 147);
+        CurrentUserId = ownId;
+        CurrentGroupId = 147;
+        UserInitials = QStringLiteral("ON");
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM document) FROM "
+                                      "document WHERE ") +
+                       RowAccessFilter(QStringLiteral("document"), true)) &&
+                q.next());
+        QCOMPARE(q.value(0).toInt(), 5);
+        QCOMPARE(q.value(1).toInt(), 5);
         // "I ordre" right after the set-up is what the open order lines have not taken from
         // stock yet.
         QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*), SUM(p.productcode='9001' AND "

@@ -127,7 +127,7 @@ void TestAccountPrints::accountsReport()
     addAccount(7500, QStringLiteral("Forsikring"), 300, 600, 0);
     addAccount(8100, QStringLiteral("Rentekostnad"), 50, 0, 0);
     addAccount(1500, QStringLiteral("Kundefordringer"), 5000, 0, 0);
-    addAccount(2400, QStringLiteral("Leverandørgjeld"), 2000, 0, 0);
+    addAccount(2400, QStringLiteral("Leverandørgjeld"), -2000, 0, 0);
     m->TableOpen(m->AccountTable, false, false);
 
     const PrintRecording rec = paperRun(PrintAccountsReport);
@@ -174,7 +174,8 @@ void TestAccountPrints::accountsReport()
              QStringLiteral("350.00"));
     const PrintOp *equity = rec.findText(QStringLiteral("EGENKAPITAL"));
     QVERIFY(equity && (equity->font.style & PrintBold));
-    QCOMPARE(opAfter(rec, equity)->text, QStringLiteral("2 650.00"));
+    // Assets, debts (a credit balance) and the VAT owed, each with its stored sign.
+    QCOMPARE(opAfter(rec, equity)->text, QStringLiteral("3 350.00"));
 
     // The groups in order, the result groups before the balance.
     QStringList groups;
@@ -319,7 +320,8 @@ void TestAccountPrints::balanceInterest()
 
 void TestAccountPrints::accountsReportAsPdf()
 {
-    addAccount(3000, QStringLiteral("Salg av varer"), 1000, 2000, 4);
+    // Sales are a credit balance.
+    addAccount(3000, QStringLiteral("Salg av varer"), -1000, 2000, 4);
     addAccount(1500, QStringLiteral("Kundefordringer"), 5000, 0, 0);
     m->TableOpen(m->AccountTable, false, false);
     PrintLayoutProc = PrintAccountsReport;

@@ -98,12 +98,12 @@ void TOrderPrintWindow::showFrame()
 {
     PaintCaptionPanel(MainPanel);
     paintPanel(PrinterFrame1->MainPanel, DesktopColorFrame);
-    RestoreWindowPlacement(this, objectName(), QStringLiteral("OnlyPos"));
+    RestoreWindowPlacement(this, objectName(), m_placementMode);
 }
 
 void TOrderPrintWindow::formClose()
 {
-    SaveWindowPlacement(this, objectName(), QStringLiteral("OnlyPos"));
+    SaveWindowPlacement(this, objectName(), m_placementMode);
 }
 
 void TOrderPrintWindow::previewOrPrint()

@@ -34,6 +34,8 @@ protected:
     QComboBox *addHeadingCombo(const QString &label, const QStringList &items, bool freeText);
     // "Forhåndvisning" and "Skriv ut" below the window's own options.
     void finishOptions();
+    // A window that opens maximised ("Win8") rather than at its own size and place.
+    void openMaximised() { m_placementMode = QStringLiteral("Win8"); }
     // Paints the caption panel and the printer frame and restores the placement.
     void showFrame();
     void formClose() override;
@@ -42,4 +44,5 @@ protected:
 
 private:
     QVBoxLayout *m_options = nullptr;
+    QString m_placementMode = QStringLiteral("OnlyPos");
 };

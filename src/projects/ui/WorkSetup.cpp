@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <stdexcept>
+
 TWorkSetupForm *WorkSetupForm = nullptr;
 
 namespace {
@@ -258,9 +260,15 @@ void TWorkSetupForm::formShow()
 
 bool TWorkSetupForm::formCloseQuery()
 {
-    // The keys are written also when the window stays open for the work-day start.
+    // The keys are written also when the window stays open for the work-day start, and
+    // into the settings file at once: the window may stay open for long.
     if (!SaveSettings())
         return false;
+    try {
+        RegWriteFile();
+    } catch (const std::runtime_error &e) {
+        Prompt::error(QString::fromUtf8(e.what()));
+    }
     if (fieldText(Texts.value(QStringLiteral("Arbeid_ArbeidstidStart"))).isEmpty() &&
         Prompt::askYesNo(QStringLiteral("Arbeidstid er ikke innlagt, legge det inn nå ?"), true))
         return false;

@@ -323,6 +323,8 @@ void TProductLabelPrintForm::BitBtn1Click()
     if (!products || !products->isActive() || products->isEmpty())
         return;
 
+    // A PDF file chosen in the dialog gets every label, written once.
+    PrintEngine::JobSeries series(!DirectBox->isChecked());
     UseLabelPrinter = true;
     const QString showDialog = RegReadString(QStringLiteral("Skriver_VisDialog"));
     RegWriteString(QStringLiteral("Skriver_VisDialog"), QStringLiteral("1"));
@@ -352,6 +354,7 @@ void TProductLabelPrintForm::BitBtn1Click()
     }
     RegWriteString(QStringLiteral("Skriver_VisDialog"), showDialog);
     UseLabelPrinter = false;
+    series.finish();
     m_printing = true;
     close();
     m_printing = false;

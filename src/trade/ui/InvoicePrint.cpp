@@ -30,6 +30,7 @@ TInvoicePrintForm::TInvoicePrintForm(QWidget *parent)
                                         QStringLiteral("KREDITNOTA"), QStringLiteral("PURRING")},
                                        true);
     finishOptions();
+    openMaximised();
 }
 
 TInvoicePrintForm::~TInvoicePrintForm()
