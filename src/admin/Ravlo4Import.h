@@ -3,6 +3,7 @@
 // Import of a version-4 business from its CSV export files: the line syntax, the conversions
 // of its fields and one step per file, each replacing its table in one transaction.
 
+#include "platform/Prompt.h"
 #include "platform/Result.h"
 
 #include <QDateTime>
