@@ -134,6 +134,11 @@ bool DatasetModel::isEditable() const
     return m_editable;
 }
 
+void DatasetModel::setEditableFields(const QStringList &fieldNames)
+{
+    m_editableFields = fieldNames;
+}
+
 void DatasetModel::resolveColumns()
 {
     m_fieldIndexes.clear();
@@ -240,7 +245,9 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
     Qt::ItemFlags fl = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     const int f = fieldIndexOf(index.column());
     if (m_editable && f >= 0 && m_dataset->canModify() && !m_dataset->field(f).isReadOnly() &&
-        !m_dataset->field(f).isComputed())
+        !m_dataset->field(f).isComputed() &&
+        (m_editableFields.isEmpty() ||
+         m_editableFields.contains(m_dataset->field(f).name(), Qt::CaseInsensitive)))
         fl |= Qt::ItemIsEditable;
     return fl;
 }

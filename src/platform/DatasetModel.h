@@ -31,6 +31,9 @@ public:
     int columnOf(const QString &fieldName) const;
     void setEditable(bool editable);
     bool isEditable() const;
+    // Only these fields are typed in (empty: every field the dataset may write); the others,
+    // a look-up beside them say, are shown only.
+    void setEditableFields(const QStringList &fieldNames);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -59,4 +62,5 @@ private:
     int m_rows = 0;
     int m_changing = 0;
     bool m_editable = true;
+    QStringList m_editableFields;
 };

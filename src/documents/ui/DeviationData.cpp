@@ -10,6 +10,7 @@
 #include "core/ui/CodeRadioGroup.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/DeviationData.h"
 #include "documents/ui/AssetSelect.h"
@@ -462,4 +463,22 @@ void ShowDeviationDataForm()
 {
     if (DatabaseModule)
         EnsureDeviationDataForm()->showCard();
+}
+
+bool DeviationCardShowsRow()
+{
+    TDeviationDataForm *card = DeviationDataForm;
+    return card && card->isVisible() && !SharedCardView::displacedIn(card) && card->hasRow() &&
+            card->currentId() == card->loadedId();
+}
+
+void SaveDeviationRow()
+{
+    Dataset *ds = deviationDataDeviationTable();
+    if (!ds || !ds->isEditing())
+        return;
+    if (DeviationCardShowsRow())
+        DeviationDataForm->Lagre1Click();
+    else
+        ds->post();
 }

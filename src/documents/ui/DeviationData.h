@@ -58,6 +58,8 @@ public:
     void LoadFromRow();
     // The status and check-list write-back: the row into edit, status and the four strings.
     void WriteBack();
+    // The id of the row the status box and check lists were loaded from (-1: none).
+    int loadedId() const { return m_loadedId; }
     void Lagre1Click() override;
     void StatusBoxChange();
     void CompanyCloseUp(const QVariant &companyId);
@@ -87,3 +89,10 @@ extern TDeviationDataForm *DeviationDataForm;
 TDeviationDataForm *EnsureDeviationDataForm();
 // Shows the card on DeviationTable's current row.
 void ShowDeviationDataForm();
+// True while the card is open on DeviationTable's current row (not on a row of its own that a
+// list's rows have displaced).
+bool DeviationCardShowsRow();
+// Stores the row DeviationTable is editing (typed in the list) as the card's save does: while
+// the card shows that row, its status and check lists go in with it, as they would from the
+// card; otherwise the row as typed. A refusal is told once and leaves the row in edit.
+void SaveDeviationRow();

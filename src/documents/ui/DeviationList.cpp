@@ -70,11 +70,47 @@ public:
                                 ? option.palette.color(QPalette::HighlightedText)
                                 : QColor(0, 0, 128));
         const QRect r = option.rect.adjusted(4, 4, 0, 0);
-        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop,
-                          DeviationKindMark(index.data(Qt::EditRole).toInt()));
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignTop, DeviationKindMark(kindOf(index)));
         painter->restore();
     }
+
+    // Typed in as it is drawn: the kind is chosen by its mark.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        for (int kind : {DeviationKindDeviation, DeviationKindUnwantedEvent})
+            box->addItem(DeviationKindMark(kind), kind);
+        return box;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setCurrentIndex(shownKind(index));
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        // A stored kind the marks do not name (drawn "AVVIK") stays unless another is chosen.
+        const int chosen = static_cast<QComboBox *>(editor)->currentData().toInt();
+        if (chosen != shownKind(index))
+            model->setData(index, chosen, Qt::EditRole);
+    }
+
+private:
+    static int kindOf(const QModelIndex &index) { return index.data(Qt::EditRole).toInt(); }
+    static int shownKind(const QModelIndex &index)
+    {
+        return kindOf(index) == DeviationKindUnwantedEvent ? DeviationKindUnwantedEvent
+                                                           : DeviationKindDeviation;
+    }
 };
+
+// The deviation's own columns are typed in the list; the names and numbers beside it are
+// looked up from the rows it points at, and its number is its key.
+const QStringList typedFields = {QStringLiteral("object_tag"), QStringLiteral("deviationdate"),
+                                 QStringLiteral("subject")};
 
 } // namespace
 
@@ -98,6 +134,7 @@ TDeviationListForm::TDeviationListForm(QWidget *parent)
     Dataset *ds = deviationListDeviationTable();
     DeviationGrid = new TradeListGrid(ds, QStringLiteral("DeviationGrid"), listColumns, this);
     DeviationGrid->setItemDelegateForColumn(0, new DeviationTypeDelegate(DeviationGrid));
+    DeviationGrid->editInPlace(typedFields, SaveDeviationRow);
     if (DatabaseModule) {
         DataSource *source = DatabaseModule->DeviationSource;
         connect(source, &DataSource::dataChanged, DeviationGrid, [this](const Field &field) {
@@ -148,6 +185,12 @@ void TDeviationListForm::formShow()
 
 void TDeviationListForm::formClose()
 {
+    DeviationGrid->finishEditing();
+    // A refused row (told once) is not left pending in the table the card shares, unless the
+    // card shows it with its own save and cancel.
+    if (Dataset *ds = deviationListDeviationTable();
+        ds && ds->state() == Dataset::State::Edit && !DeviationCardShowsRow())
+        ds->cancel();
     SaveWindowPlacement(this, DeviationListPlacementName, WindowModeName);
 }
 

@@ -8,7 +8,7 @@ class QAbstractItemView;
 // editor closes, and the row is stored when the editor is closed by Enter or by moving to
 // another row (postRow), so a grid of one row stores its edit as one of many rows does; an
 // editor still open when the grid is hidden is closed as Enter closes it. The grid's item
-// delegate must be set before.
+// delegate must be set before, and so must the model and the delegates of its own columns.
 void PostRowOnEditorSubmit(QAbstractItemView *grid, std::function<void()> postRow);
 // True while a cell editor of the grid is open: Enter that its editor passes on to the grid
 // belongs to the edit (the row is stored once the editor has closed), not to the grid.

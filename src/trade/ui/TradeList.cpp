@@ -12,6 +12,7 @@
 #include "platform/DatasetModel.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
+#include "platform/ui/GridEdits.h"
 #include "platform/ui/RowsOnReturn.h"
 #include "trade/OrderData.h"
 #include "trade/OrderList.h"
@@ -233,12 +234,55 @@ void TradeListGrid::showCurrentRow()
     m_syncing = false;
 }
 
+void TradeListGrid::editInPlace(const QStringList &fields, std::function<void()> postRow)
+{
+    m_postRow = std::move(postRow);
+    m_model->setEditableFields(fields);
+    m_model->setEditable(true);
+    // A double-click opens the row, as in the read-only lists.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setItemDelegate(new DbGridDelegate(this));
+    if (m_ds)
+        connect(m_ds, &Dataset::stateChanged, this, [this] {
+            if (!m_ds->isEditing())
+                m_typed = false;
+        });
+    PostRowOnEditorSubmit(this, [this] {
+        if (typedIn())
+            m_postRow();
+    });
+}
+
+bool TradeListGrid::typedIn() const
+{
+    // A row the card edits is the card's to save or cancel, a new row too: the grid stores or
+    // cancels only what was typed in it (the card's changes to the same row go with it).
+    return m_postRow && m_typed && m_ds && m_ds->state() == Dataset::State::Edit;
+}
+
+void TradeListGrid::commitData(QWidget *editor)
+{
+    QTableView::commitData(editor);
+    if (m_postRow && m_ds && m_ds->state() == Dataset::State::Edit)
+        m_typed = true;
+}
+
+void TradeListGrid::finishEditing()
+{
+    if (m_postRow && !SubmitOpenEditor(this) && typedIn())
+        m_postRow();
+}
+
 void TradeListGrid::currentRowMoved(int row)
 {
     if (m_syncing || !m_ds || !m_ds->isActive() || m_ds->currentRow() == row)
         return;
     m_syncing = true;
-    m_ds->setRecNo(row + 1);
+    // A row typed in is stored as Enter stores it before another becomes current.
+    if (typedIn())
+        m_postRow();
+    if (!typedIn())
+        m_ds->setRecNo(row + 1);
     m_syncing = false;
     // A row being edited that could not be saved keeps the dataset where it was.
     if (m_ds->currentRow() != row)
@@ -247,8 +291,24 @@ void TradeListGrid::currentRowMoved(int row)
 
 void TradeListGrid::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_postRow && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Enter that a cell's editor passes on belongs to the edit: the editor stores the row
+        // once it has closed.
+        if (enter && GridEditorOpen(this)) {
+            event->accept();
+            return;
+        }
+        if ((enter || event->key() == Qt::Key_Escape) && typedIn()) {
+            event->accept();
+            if (enter)
+                m_postRow();
+            else
+                m_ds->cancel();
+            return;
+        }
+    }
+    if (enter && event->modifiers() == Qt::NoModifier) {
         event->accept();
         Q_EMIT rowOpened();
         return;

@@ -90,9 +90,10 @@ private:
     std::function<QColor(Dataset *, int, const QString &)> m_backgroundOf;
 };
 
-// Read-only rows, one selected at a time; moving the selection moves the dataset, and the
-// dataset's current row is shown selected. Enter and a double-click open the row
-// (rowOpened); a click on a title asks to sort by the column's field (titleClicked).
+// Rows, one selected at a time, read-only unless typed in (editInPlace); moving the selection
+// moves the dataset, and the dataset's current row is shown selected. Enter and a double-click
+// open the row (rowOpened); a click on a title asks to sort by the column's field
+// (titleClicked).
 class TradeListGrid : public QTableView
 {
     Q_OBJECT
@@ -103,6 +104,16 @@ public:
     DatasetModel *datasetModel() const { return m_model; }
     // Selects the dataset's current row (when it is not selected already).
     void showCurrentRow();
+    // The rows are typed in, in the fields given only, while the user may write the dataset
+    // (read-only without the right): a key or F2 opens the current cell; the row is stored by
+    // postRow on Enter and on leaving it, and stays where postRow could not store it. Escape in
+    // a cell drops its typing, on a row typed in cancels the row; a row its card edits is left
+    // to the card. Enter on a row not typed in opens it as before. The delegates of the grid's
+    // columns are set before.
+    void editInPlace(const QStringList &fields, std::function<void()> postRow);
+    // What is still typed stored (the list closing): an open cell as Enter stores it, else a row
+    // being edited through postRow.
+    void finishEditing();
 
 Q_SIGNALS:
     void rowOpened();
@@ -110,12 +121,17 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void commitData(QWidget *editor) override;
 
 private:
     void currentRowMoved(int row);
+    // The row being edited was typed in the grid.
+    bool typedIn() const;
 
     Dataset *m_ds;
     DatasetModel *m_model;
+    std::function<void()> m_postRow; // set when the rows are typed in
+    bool m_typed = false; // the row being edited was typed in here
     bool m_syncing = false;
 };
 
