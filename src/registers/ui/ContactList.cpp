@@ -240,8 +240,7 @@ void TContactListForm::GridTitleClick(int column)
     const QString field = qobject_cast<DatasetModel *>(Grid->model())->fieldName(column);
     if (field.isEmpty() || !DatabaseModule)
         return;
-    m_order = field;
-    m_view->apply();
+    sortListQuery(contactListContactQuery(), &m_order, field, [this] { m_view->apply(); });
 }
 
 void TContactListForm::FiltrerEtter1Click()

@@ -112,7 +112,7 @@ TInvoiceListForm::TInvoiceListForm(QWidget *parent) : BvWindow(parent)
     }
     connect(OrderGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
         if (Dataset *ds = invoiceListInvoiceTable())
-            ds->setOrderFields(OrderListSortField(field));
+            ds->setOrderFields(InvoiceListSortField(field));
     });
     connect(OrderGrid, &TradeListGrid::rowOpened, this, &TInvoiceListForm::Rediger1Click);
     layout->addWidget(OrderGrid, 1);
