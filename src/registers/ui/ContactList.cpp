@@ -9,6 +9,7 @@
 #include "core/ui/LinkUnit.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/MenuText.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
@@ -179,7 +180,7 @@ void TContactListForm::buildPopupMenu()
         const QString name = company && company->isActive() && !company->isEmpty()
                 ? company->fieldByName(QStringLiteral("companyname")).asString()
                 : QString();
-        TilknyttTilFirma1->setText(QStringLiteral("Tilknytt til ") + name);
+        TilknyttTilFirma1->setText(MenuText(QStringLiteral("Tilknytt til ") + name));
     });
 }
 
