@@ -113,12 +113,7 @@ int TestInvoiceList::add(const QString &number, const QString &status, int payd,
 
 QStringList TestInvoiceList::listed()
 {
-    Dataset *ds = m->InvoiceTable;
-    QStringList numbers;
-    ds->fetchAll();
-    const int column = ds->findField(QStringLiteral("ordernumber")).index();
-    for (int row = 0; row < ds->fetchedCount(); ++row)
-        numbers << ds->valueAt(row, column).toString();
+    QStringList numbers = listedInOrder();
     numbers.sort();
     return numbers;
 }
