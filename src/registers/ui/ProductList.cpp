@@ -43,7 +43,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -881,12 +880,6 @@ bool TProductListForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TRegisterListForm::eventFilter(watched, event);
-}
-
-void TProductListForm::contextMenuEvent(QContextMenuEvent *event)
-{
-    updatePopupMenu();
-    TRegisterListForm::contextMenuEvent(event);
 }
 
 void TProductListForm::openCard()
