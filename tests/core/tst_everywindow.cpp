@@ -1417,8 +1417,9 @@ void TestEveryWindow::everyColumnTitleSorts_data()
     for (int i = 0; i < cardClasses().size(); ++i)
         QTest::addRow("kort %s", cardClasses().at(i).name) << i << -1 << -1;
     for (const MainModuleInfo &info : MainModules()) {
-        // Kasse sorts by nothing but its lines' marks; To Do has no titles; Reiseregning and
-        // Brevandolin Web are not Håkon's.
+        // Personal is opened below without waiting on it; Kasse is modal, and its titles sort
+        // the sale's lines by their marks whatever the column; To Do has no titles;
+        // Reiseregning and Brevandolin Web are not Håkon's.
         if (info.module == MainModule::User || info.module == MainModule::Shop ||
             info.module == MainModule::ToDo || info.module == MainModule::Travel ||
             info.module == MainModule::BV)
