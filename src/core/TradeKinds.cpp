@@ -1,5 +1,6 @@
 #include "core/TradeKinds.h"
 
+#include "core/RecordLookup.h"
 #include "platform/Dataset.h"
 #include "platform/SqlText.h"
 
@@ -245,6 +246,24 @@ bool CurrentTradeKind(TradeKind *kind)
         }
     }
     return false;
+}
+
+QString OpenDocumentNumber(TDatabaseModule &m, TradeKind kind)
+{
+    const TradeKindInfo &info = TradeKindOf(kind);
+    const int id = *info.currentId;
+    if (id <= 0)
+        return QString();
+    // The shared head dataset may stand on any row a list put it on: only the card's own row
+    // is taken from it.
+    Dataset *head = m.HeadTable(kind);
+    if (head && head->isActive() && !head->isEmpty() &&
+        head->fieldByName(QStringLiteral("id")).asInteger() == id)
+        return head->fieldByName(QStringLiteral("ordernumber")).asString();
+    QStringList values;
+    return LookUpById(m, info.headTable, QStringLiteral("ordernumber"), id, &values)
+            ? values.value(0)
+            : QString();
 }
 
 Result RecalcOpenDocument(TDatabaseModule &m)

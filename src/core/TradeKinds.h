@@ -98,6 +98,10 @@ void ApplyHeadVatCode(TradeKind kind);
 // The kind whose current id is set, tried in the order order, purchase order, offer,
 // invoice; false when none is.
 bool CurrentTradeKind(TradeKind *kind);
+// The number (`ordernumber`) of the document of the kind whose card is open (its current id):
+// as the card shows it when the head dataset stands on the card's row, else as its table
+// holds it. Empty when no card of the kind is open, or the row cannot be read.
+QString OpenDocumentNumber(TDatabaseModule &m, TradeKind kind);
 // The totals of the open document (order, purchase order, offer, invoice: the first whose
 // card is open), or only the lines read again when none is.
 Result RecalcOpenDocument(TDatabaseModule &m);

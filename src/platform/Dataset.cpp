@@ -2095,7 +2095,10 @@ struct Dataset::Private
         }
     }
 
-    void rereadFromFirst();
+    // Reads the rows again from the first after a change of filter or order. false when the
+    // server refused the read and keepOnRefusal kept the rows as they were (the dataset open,
+    // its seek state as it was); a read a lost connection stopped closes the dataset.
+    bool rereadFromFirst(bool keepOnRefusal = false);
     bool beginInsert(bool atEnd);
     int findRow(const QString &fieldList, const QVariant &values);
 
@@ -2225,32 +2228,39 @@ QString Dataset::tableName() const
     return d->kind == Kind::Table ? d->tableName : d->writeTable;
 }
 
-void Dataset::Private::rereadFromFirst()
+bool Dataset::Private::rereadFromFirst(bool keepOnRefusal)
 {
     Private *d = this;
     Dataset *ds = q;
+    const AnchorState before = d->anchorState();
     d->dropAnchor();
     if (d->state == Dataset::State::Inactive) {
         // A list whose last filter or order a lost connection stopped reads with its next one:
         // list windows apply their filters to the dataset as it stands, and this one was open.
         if (d->closedByLoss)
             ds->open();
-        return;
+        return true;
     }
     if (!ds->checkBrowseMode())
-        return;
+        return true;
     if (!d->fireBefore(Dataset::BeforeScroll))
-        return;
+        return true;
     const Result r =
             g_filterSeek && g_filterSeek->dataset == ds ? d->rereadFromSought() : d->reread(-1, 0);
     if (!r) {
         d->report(r);
+        const bool lost = DbConnection::isLostConnectionText(r.message());
+        if (keepOnRefusal && !lost) {
+            d->setAnchorState(before);
+            return false;
+        }
         ds->close();
-        d->closedByLoss = DbConnection::isLostConnectionText(r.message());
-        return;
+        d->closedByLoss = lost;
+        return true;
     }
     d->notifyData(-1);
     d->fire(Dataset::AfterScroll);
+    return true;
 }
 
 void Dataset::setFilterSql(const QString &whereFragment)
@@ -2267,9 +2277,12 @@ QString Dataset::filterSql() const
 
 void Dataset::setOrderFields(const QString &orderBy)
 {
+    const QString before = d->orderFields;
     d->orderFields = orderBy;
-    if (d->kind == Kind::Table)
-        d->rereadFromFirst();
+    // An order the server refuses (a column it does not have) leaves the rows in the order
+    // they were read in, and the next filter or order reads as before.
+    if (d->kind == Kind::Table && !d->rereadFromFirst(true))
+        d->orderFields = before;
 }
 
 QString Dataset::orderFields() const

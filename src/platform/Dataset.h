@@ -104,7 +104,8 @@ public:
     // Table kind. The table name can only change while the dataset is closed. Setting the
     // filter or the order fields on an open table reads its rows again from the first; when
     // that read fails the table is closed, and one a lost connection closed so is opened
-    // again by the next filter or order.
+    // again by the next filter or order. An order the server refuses (told as any failed
+    // read) is not taken: the rows, their order and the table's state stay as they were.
     void setTableName(const QString &name);
     QString tableName() const;
     void setFilterSql(const QString &whereFragment);

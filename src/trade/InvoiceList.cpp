@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "trade/InvoiceData.h"
 #include "trade/OrderData.h"
+#include "trade/OrderList.h"
 
 namespace {
 
@@ -95,6 +96,14 @@ QColor InvoiceRowTextColor(const QString &status, const QDate &dueDate, int payd
     if (InvoiceOverdue(dueDate, payd, today))
         return QColor(255, 0, 0);
     return QColor();
+}
+
+QString InvoiceListSortField(const QString &fieldName)
+{
+    // An amount left empty counts as 0, as the column shows it.
+    if (fieldName == QLatin1String("SumInclVAT"))
+        return QStringLiteral("IFNULL(ordertotal,0)+IFNULL(orderVAT,0)");
+    return OrderListSortField(fieldName);
 }
 
 QString InvoiceListPanelCode(int payd)

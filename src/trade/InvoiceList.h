@@ -42,6 +42,11 @@ QString InvoiceLastWeekFilter(const QDate &today);
 QColor InvoiceRowTextColor(const QString &status, const QDate &dueDate, int payd,
                            const QDate &today);
 
+// The order a click on the title of the column showing the field sorts by: "Inkl. mva", worked
+// out on the workstation, by its sum as the server works it out; the others as the order
+// list's titles.
+QString InvoiceListSortField(const QString &fieldName);
+
 // "NEDLZPO", preceded by "102-" (the payment) while the invoice is not paid.
 QString InvoiceListPanelCode(int payd);
 // "Betal faktura" is offered for an unpaid invoice that has been sent.

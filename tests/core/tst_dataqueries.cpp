@@ -4,6 +4,7 @@
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
+#include "core/ui/ListMenu.h"
 #include "platform/Dataset.h"
 
 #include <QSqlError>
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void itemsQuery_data();
     void itemsQuery();
     void failingPartLeavesQueryClosed();
+    void refusedSortLeavesQueryAsItWas_data();
+    void refusedSortLeavesQueryAsItWas();
     void contactAndJobQueries();
     void finders();
     void findersKeepMeaning_data();
@@ -422,6 +425,50 @@ void TestDataQueries::failingPartLeavesQueryClosed()
     m->ReopenItemsQuery();
     QCOMPARE(m->ItemsQuery->fieldByName(QStringLiteral("ponumber")).asString(),
              QStringLiteral("7012"));
+}
+
+void TestDataQueries::refusedSortLeavesQueryAsItWas_data()
+{
+    QTest::addColumn<int>("query");
+    QTest::newRow("varelinjer") << 0;
+    QTest::newRow("kontakter") << 1;
+    QTest::newRow("standardjobber") << 2;
+    QTest::newRow("dokumenter") << 3;
+}
+
+// A title of the item grid sorted by a look-up the query does not select: the query closed,
+// and the order stayed in the shared part, so that the next window reading the lines showed
+// none. A sort the server refuses leaves the part and the rows as they were.
+void TestDataQueries::refusedSortLeavesQueryAsItWas()
+{
+    QFETCH(int, query);
+    ItemsWhere = QStringLiteral("orderid=2");
+    const struct
+    {
+        Dataset *dataset;
+        QString *order;
+        bool (TDatabaseModule::*reopen)();
+    } queries[] = {
+            {m->ItemsQuery, &ItemsOrderBy, &TDatabaseModule::ReopenItemsQuery},
+            {m->ContactQuery, &ContactOrderBy, &TDatabaseModule::ReopenContactQuery},
+            {m->JobQuery, &JobOrderBy, &TDatabaseModule::ReopenJobQuery},
+            {m->DocumentQuery, &DocumentOrderBy, &TDatabaseModule::ReopenDocumentQuery},
+    };
+    const auto &q = queries[query];
+    const auto read = [this, &q] { (m->*q.reopen)(); };
+    read();
+    QVERIFY(q.dataset->isActive());
+    const int rows = q.dataset->recordCount();
+    QVERIFY(rows > 0);
+    const QString order = *q.order;
+    sortListQuery(q.dataset, q.order, QStringLiteral("ordernumber"), read);
+    QVERIFY(q.dataset->isActive());
+    QCOMPARE(*q.order, order);
+    QCOMPARE(q.dataset->recordCount(), rows);
+    sortListQuery(q.dataset, q.order, QStringLiteral("id DESC"), read);
+    QCOMPARE(*q.order, QStringLiteral("id DESC"));
+    QCOMPARE(q.dataset->recordCount(), rows);
+    QVERIFY(f->prompt().messages.isEmpty());
 }
 
 void TestDataQueries::contactAndJobQueries()

@@ -500,6 +500,31 @@ const QList<std::pair<const char *, std::function<void()>>> &commandLists()
     return all;
 }
 
+// Lists with titles to click that no module panel opens, and grids a list shows on a command.
+const QList<std::pair<const char *, std::function<void()>>> &moreSortedLists()
+{
+    static const QList<std::pair<const char *, std::function<void()>>> all = {
+            {"Personal", [] { ShowUserList(false); }},
+            {"Systemer",
+             [] {
+                 openFirst(DatabaseModule->ProjectTable);
+                 ShowSubProjectList();
+             }},
+            {"Pakkelinjer",
+             [] {
+                 openFirst(DatabaseModule->ProductTable);
+                 ShowPackageList();
+             }},
+            {"Reiseregning", [] { ShowKmList(); }},
+            {"Kontakter, administratormodus",
+             [] {
+                 ShowContactList();
+                 ContactListForm->Administratormodus1Click();
+             }},
+    };
+    return all;
+}
+
 // A window opened from a modal one: what shows the modal window, what opens the other from
 // it (as its command does), and which window that is.
 struct Route
@@ -669,6 +694,8 @@ private Q_SLOTS:
     void noMnemonicShownAsACharacter();
     void noHiddenEntryKeyIsDead_data();
     void noHiddenEntryKeyIsDead();
+    void everyColumnTitleSorts_data();
+    void everyColumnTitleSorts();
 
 private:
     // "Bytt bruker" as the user does it: the status strip's user, the name typed in the
@@ -676,6 +703,9 @@ private:
     void changeUserTo(const QString &name, const QString &password);
     // Håkon, who may do everything, logged on with every window closed.
     void logOnAsAdministrator();
+    // The windows a row of everyWindowShowsItsRowsAfterChangeOfUser's table opens, as the user
+    // opens them, painted.
+    QList<QWidget *> openAsTheUserDoes(int card, int module, int command);
 
     std::unique_ptr<DataModuleFixture> f;
     std::unique_ptr<TMainForm6> m_main;
@@ -1355,6 +1385,104 @@ void TestEveryWindow::everyWindowShowsItsRowsAfterChangeOfUser()
                              : QStringList {"Posten i kortet finnes ikke lenger, eller du "
                                             "har ikke tilgang til den. Kortet er lukket."});
     QCOMPARE(f->prompt().messages, told);
+}
+
+QList<QWidget *> TestEveryWindow::openAsTheUserDoes(int card, int module, int command)
+{
+    m_modalCloser.start();
+    if (card >= 0) {
+        cardClasses().at(card).show();
+    } else if (command <= -2) {
+        moreSortedLists().at(-2 - command).second();
+    } else if (command >= 0) {
+        commandLists().at(command).second();
+    } else if (ModulePanel *panel = m_main->modulePanel(MainModule(module))) {
+        QTest::mouseClick(panel, Qt::LeftButton);
+    }
+    m_modalCloser.stop();
+    const QList<QWidget *> windows = shownWindows(m_main.get());
+    for (QWidget *w : windows) {
+        if (!QTest::qWaitForWindowExposed(w))
+            qWarning("%s not exposed", qPrintable(w->objectName()));
+    }
+    QCoreApplication::processEvents();
+    return windows;
+}
+
+void TestEveryWindow::everyColumnTitleSorts_data()
+{
+    QTest::addColumn<int>("card"); // -1: a list
+    QTest::addColumn<int>("module"); // -1: a list a command opens
+    QTest::addColumn<int>("command"); // -2 and below: a list of moreSortedLists()
+    for (int i = 0; i < cardClasses().size(); ++i)
+        QTest::addRow("kort %s", cardClasses().at(i).name) << i << -1 << -1;
+    for (const MainModuleInfo &info : MainModules()) {
+        // Personal is opened below without waiting on it; Kasse is modal, and its titles sort
+        // the sale's lines by their marks whatever the column; To Do has no titles;
+        // Reiseregning and Brevandolin Web are not Håkon's.
+        if (info.module == MainModule::User || info.module == MainModule::Shop ||
+            info.module == MainModule::ToDo || info.module == MainModule::Travel ||
+            info.module == MainModule::BV)
+            continue;
+        QTest::addRow("liste %s", qPrintable(info.caption)) << -1 << int(info.module) << -1;
+    }
+    for (int i = 0; i < commandLists().size(); ++i)
+        QTest::addRow("liste %s", commandLists().at(i).first) << -1 << -1 << i;
+    for (int i = 0; i < moreSortedLists().size(); ++i)
+        QTest::addRow("liste %s", moreSortedLists().at(i).first) << -1 << -1 << -2 - i;
+}
+
+// "Faktura", "Alle", a click on "Inkl. mva" sent "ORDER BY SumInclVAT": a box, the grid empty,
+// and no title or filter read anything until F5. Every title of every grid of every list and
+// card sorts its rows without a message, and the rows stay those the grid showed.
+void TestEveryWindow::everyColumnTitleSorts()
+{
+    QFETCH(int, card);
+    QFETCH(int, module);
+    QFETCH(int, command);
+    logOnAsAdministrator();
+    const QList<QWidget *> windows = openAsTheUserDoes(card, module, command);
+    QVERIFY(!windows.isEmpty());
+    QStringList failed;
+    int clicked = 0;
+    for (QWidget *w : windows) {
+        for (QTableView *grid : w->findChildren<QTableView *>()) {
+            auto *model = qobject_cast<DatasetModel *>(grid->model());
+            QHeaderView *header = grid->horizontalHeader();
+            if (!model || !model->dataset() || !grid->isVisible() || header->isHidden() ||
+                !header->sectionsClickable())
+                continue;
+            Dataset *ds = model->dataset();
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+                    continue;
+                const QString field = model->fieldName(c);
+                const bool open = ds->isActive();
+                const int rows = open ? ds->recordCount() : 0;
+                const QString filter = ds->filterSql();
+                f->prompt().messages.clear();
+                ++clicked;
+                QTest::mouseClick(
+                        header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2,
+                               header->height() / 2));
+                QCoreApplication::processEvents();
+                const QString where = w->objectName() + QLatin1Char(' ') + grid->objectName() +
+                        QLatin1Char(' ') + field + QStringLiteral(": ");
+                if (!f->prompt().messages.isEmpty())
+                    failed << where + f->prompt().messages.join(QLatin1Char('|'));
+                else if (ds->isActive() != open || (open && ds->recordCount() != rows) ||
+                         ds->filterSql() != filter)
+                    failed << where +
+                                    QStringLiteral("%1 rows, now %2")
+                                            .arg(rows)
+                                            .arg(ds->isActive() ? ds->recordCount() : -1);
+            }
+        }
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral("\n"))));
+    // A list has titles to click.
+    QVERIFY(card >= 0 || clicked > 0);
 }
 
 void TestEveryWindow::cardShowsStoredRowAfterRefusedSave_data()

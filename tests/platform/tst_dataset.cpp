@@ -26,6 +26,7 @@ private Q_SLOTS:
     void navigationAndFetching();
     void filterAndOrder();
     void badFilterIsShownAndCloses();
+    void refusedOrderKeepsTheRows();
     void refreshKeepsCurrentRow();
     void refreshKeepingCurrentRowOutsideTheFilter_data();
     void refreshKeepingCurrentRowOutsideTheFilter();
@@ -451,6 +452,34 @@ void TestDataset::badFilterIsShownAndCloses()
     QCOMPARE(m_prompt->messages.size(), 1);
     ds->setFilterSql(QStringLiteral("id>0"));
     QVERIFY(ds->open().ok());
+}
+
+// A list's title click sent an order the server did not know: the list closed, and no filter
+// or order read anything until it was opened again. The rows, where they stood, and the order
+// they were read in stay; the next order and filter read as before.
+void TestDataset::refusedOrderKeepsTheRows()
+{
+    Dataset *ds = productTable();
+    ds->setOrderFields(QStringLiteral("price DESC"));
+    QVERIFY(ds->open().ok());
+    ds->next();
+    const QVariant standing = ds->bookmark();
+    QSignalSpy resets(ds, &Dataset::resetDone);
+    ds->setOrderFields(QStringLiteral("SumInclVAT"));
+    QCOMPARE(m_prompt->messages.size(), 1);
+    QVERIFY2(m_prompt->messages[0].contains(QStringLiteral("SumInclVAT")),
+             qPrintable(m_prompt->messages[0]));
+    QVERIFY(ds->isActive());
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(ds->orderFields(), QStringLiteral("price DESC"));
+    QCOMPARE(ds->bookmark(), standing);
+    QCOMPARE(ds->recordCount(), 4);
+
+    ds->setOrderFields(QStringLiteral("productcode"));
+    QCOMPARE(ds->fieldByName(QStringLiteral("productcode")).asString(), QStringLiteral("A100"));
+    ds->setFilterSql(QStringLiteral("price>1"));
+    QCOMPARE(ds->recordCount(), 3);
+    QCOMPARE(m_prompt->messages.size(), 1);
 }
 
 void TestDataset::refreshKeepsCurrentRow()

@@ -17,8 +17,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QTableView>
 #include <QtTest>
 
 using namespace TradeTest;
@@ -45,11 +47,14 @@ private Q_SLOTS:
     void deleteOnlyWhatWasNotSent();
     void markAsCredited();
     void textSearch();
+    void titlesSortTheListedInvoices_data();
+    void titlesSortTheListedInvoices();
 
 private:
     int add(const QString &number, const QString &status, int payd, const QDate &due,
             const QDate &date, int company, double total);
     QStringList listed();
+    QStringList listedInOrder();
 
     std::unique_ptr<DataModuleFixture> f;
     TDatabaseModule *m = nullptr;
@@ -108,12 +113,7 @@ int TestInvoiceList::add(const QString &number, const QString &status, int payd,
 
 QStringList TestInvoiceList::listed()
 {
-    Dataset *ds = m->InvoiceTable;
-    QStringList numbers;
-    ds->fetchAll();
-    const int column = ds->findField(QStringLiteral("ordernumber")).index();
-    for (int row = 0; row < ds->fetchedCount(); ++row)
-        numbers << ds->valueAt(row, column).toString();
+    QStringList numbers = listedInOrder();
     numbers.sort();
     return numbers;
 }
@@ -145,6 +145,17 @@ void TestInvoiceList::filtersAtAFixedDay()
     QCOMPARE(listed(), numbers);
     QCOMPARE(InvoiceListFilterNames().size(), int(InvoiceFilterCount));
     QCOMPARE(InvoiceListFilterNames().at(position), QString::fromUtf8(QTest::currentDataTag()));
+}
+
+QStringList TestInvoiceList::listedInOrder()
+{
+    Dataset *ds = m->InvoiceTable;
+    QStringList numbers;
+    ds->fetchAll();
+    const int column = ds->findField(QStringLiteral("ordernumber")).index();
+    for (int row = 0; row < ds->fetchedCount(); ++row)
+        numbers << ds->valueAt(row, column).toString();
+    return numbers;
 }
 
 void TestInvoiceList::openedFromTheMainWindow()
@@ -328,6 +339,48 @@ void TestInvoiceList::textSearch()
     QTest::keyClicks(InvoiceListForm->Edit1, QStringLiteral("%"));
     QCOMPARE(listed(), QStringList());
     QCOMPARE(RegReadString(QStringLiteral("InvoiceSearchStr")), QStringLiteral("Faktura 7%"));
+}
+
+void TestInvoiceList::titlesSortTheListedInvoices_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("numbers");
+    // With VAT: 1 has 1000 of it, 8 none stored (counted as 0), the others a quarter.
+    QTest::newRow("Inkl. mva") << QStringLiteral("Inkl. mva")
+                               << QStringList {"6", "8", "7", "2", "3", "4", "5", "1"};
+    QTest::newRow("Fakturasum") << QStringLiteral("Fakturasum")
+                                << QStringList {"6", "7", "8", "1", "2", "3", "4", "5"};
+    QTest::newRow("Fakturanr.") << QStringLiteral("Fakturanr.")
+                                << QStringList {"1", "2", "3", "4", "5", "6", "7", "8"};
+}
+
+// "Alle", a click on "Inkl. mva" sent "ORDER BY SumInclVAT", which the server refused: the box
+// "FEIL", the list empty. The worked-out sum with VAT sorts as the column shows it.
+void TestInvoiceList::titlesSortTheListedInvoices()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, numbers);
+    QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET orderVAT=1000 WHERE ordernumber='1'")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET orderVAT=NULL WHERE ordernumber='8'")));
+    ShowInvoiceList(false, false);
+    InvoiceListForm->chooseFilter(InvoiceFilterAll);
+    QTableView *grid = InvoiceListForm->OrderGrid;
+    int column = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+            column = c;
+    }
+    QVERIFY(column >= 0);
+    QHeaderView *header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    QCOMPARE(f->prompt().messages, QStringList());
+    QVERIFY(m->InvoiceTable->isActive());
+    QCOMPARE(m->InvoiceTable->filterSql(), QString());
+    QCOMPARE(listedInOrder(), numbers);
+    // Later filters read as before.
+    InvoiceListForm->chooseFilter(InvoiceFilterPaid);
+    QCOMPARE(listed(), QStringList {"4"});
 }
 
 QTEST_MAIN(TestInvoiceList)

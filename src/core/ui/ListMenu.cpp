@@ -89,3 +89,16 @@ void refreshListRows(Dataset *rows, const QWidget *list)
     else if (DatabaseModule)
         DatabaseModule->TableOpen(rows, true, false);
 }
+
+void sortListQuery(Dataset *query, QString *orderPart, const QString &order,
+                   const std::function<void()> &read)
+{
+    const QString before = *orderPart;
+    const bool open = query && query->isActive();
+    *orderPart = order;
+    read();
+    if (open && !query->isActive() && order != before) {
+        *orderPart = before;
+        read();
+    }
+}

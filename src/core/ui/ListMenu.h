@@ -45,3 +45,10 @@ bool listRowsOpen(Dataset *rows, const QWidget *list = nullptr);
 // (a filter, a search) without reading them: the one refusal otherwise, in the words the
 // list's own read would use.
 bool listRowsReadable(const Dataset *rows);
+// A list over a shared query of the module sorted by a click on a title: order put into the
+// query's order part (ItemsOrderBy, or the list's own part its read hands on) and the rows read
+// by read. An order that leaves the open query closed (one the server refused) is not kept:
+// the part goes back to what it was and the rows are read with it again, so that the list, and
+// every window reading the query after it, reads as before.
+void sortListQuery(Dataset *query, QString *orderPart, const QString &order,
+                   const std::function<void()> &read);

@@ -331,8 +331,10 @@ TDocumentListForm::TDocumentListForm(QWidget *parent)
             &TDocumentListForm::DocumentGridDblClick);
     connect(DocumentGrid, &QAbstractItemView::clicked, this, &TDocumentListForm::gridClicked);
     connect(DocumentGrid, &TradeListGrid::titleClicked, this, [this](const QString &field) {
-        DocumentOrderBy = field;
-        reload();
+        sortListQuery(documentListDocuments(), &m_order, field, [this] {
+            DocumentOrderBy = m_order;
+            reload();
+        });
     });
     middle->addWidget(DocumentGrid, 1);
     PreviewImage = new PreviewLabel(

@@ -2,10 +2,11 @@
 
 #include "core/DataUnit.h"
 #include "core/LogonState.h"
-#include "core/RecordLookup.h"
 #include "core/SettingsStore.h"
+#include "core/TradeKinds.h"
 #include "core/ui/InputDialog.h"
 #include "core/ui/ListMenu.h"
+#include "core/ui/MenuText.h"
 #include "core/ui/SharedListView.h"
 #include "platform/Dataset.h"
 #include "platform/Prompt.h"
@@ -31,16 +32,6 @@ bool hasRow()
 {
     Dataset *ds = calendarPopupCalendar();
     return ds && ds->isActive() && !ds->isEmpty();
-}
-
-QString orderNumberOf(int orderId)
-{
-    QStringList v;
-    if (!DatabaseModule ||
-        !LookUpById(*DatabaseModule, QStringLiteral("orders"), QStringLiteral("ordernumber"),
-                    orderId, &v))
-        return QString();
-    return v.at(0);
 }
 
 } // namespace
@@ -165,8 +156,10 @@ void TCalendarPopupMenu::updateEntries()
     const bool orderOpen = CurrentOrderId != 0;
     HentTilOrdreAction->setVisible(orderOpen);
     if (orderOpen)
-        HentTilOrdreAction->setText(QStringLiteral("Hent til ordre ") +
-                                    orderNumberOf(CurrentOrderId));
+        HentTilOrdreAction->setText(
+                MenuText(QStringLiteral("Hent til ordre ") +
+                         (DatabaseModule ? OpenDocumentNumber(*DatabaseModule, TradeKind::Order)
+                                         : QString())));
 }
 
 QString TCalendarPopupMenu::FilterText()

@@ -10,6 +10,7 @@
 #include "platform/DataSource.h"
 #include "platform/Dataset.h"
 #include "projects/ItemsProject.h"
+#include "trade/ItemsList.h"
 #include "trade/ui/ItemsFrame.h"
 #include "trade/ui/ItemsGrid.h"
 #include "trade/ui/ItemsMenu.h"
@@ -115,13 +116,8 @@ TItemsProjectForm::TItemsProjectForm(QWidget *parent) : BvWindow(parent)
                                {QStringLiteral("mark"), QStringLiteral("Merk"), 80},
                                {QStringLiteral("volume"), QStringLiteral("Trekt"), 60},
                                {QStringLiteral("ordernumber"), QStringLiteral("Ordrenr."), 70}});
-    ItemsGrid->setOrderForColumn([](const QString &field) {
-        if (field == QLatin1String("projectnumber"))
-            return QStringLiteral("projectid");
-        if (field == QLatin1String("systemnumber"))
-            return QStringLiteral("subprojectid");
-        return field;
-    });
+    // The numbers shown are look-ups: their titles sort by the lines' own links.
+    ItemsGrid->setOrderForColumn(ItemsListSortField);
     ItemsPopupMenu()->attachTo(ItemsGrid);
     ItemsButtonsFram1->attach(ItemsGrid, ItemsFrameHost::ProjectWithdrawal);
     rightLayout->addWidget(ItemsGrid, 1);

@@ -207,10 +207,8 @@ void TJobListForm::VisAlleClick()
 void TJobListForm::GridTitleClick(int column)
 {
     const QString field = model()->fieldName(column);
-    if (DatabaseModule && !field.isEmpty()) {
-        m_order = field;
-        m_view->apply();
-    }
+    if (DatabaseModule && !field.isEmpty())
+        sortListQuery(jobListJobQuery(), &m_order, field, [this] { m_view->apply(); });
 }
 
 void TJobListForm::ShowRelated(int kind)

@@ -9,6 +9,7 @@
 #include "core/ui/LinkUnit.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/MenuText.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
@@ -179,7 +180,7 @@ void TContactListForm::buildPopupMenu()
         const QString name = company && company->isActive() && !company->isEmpty()
                 ? company->fieldByName(QStringLiteral("companyname")).asString()
                 : QString();
-        TilknyttTilFirma1->setText(QStringLiteral("Tilknytt til ") + name);
+        TilknyttTilFirma1->setText(MenuText(QStringLiteral("Tilknytt til ") + name));
     });
 }
 
@@ -240,8 +241,7 @@ void TContactListForm::GridTitleClick(int column)
     const QString field = qobject_cast<DatasetModel *>(Grid->model())->fieldName(column);
     if (field.isEmpty() || !DatabaseModule)
         return;
-    m_order = field;
-    m_view->apply();
+    sortListQuery(contactListContactQuery(), &m_order, field, [this] { m_view->apply(); });
 }
 
 void TContactListForm::FiltrerEtter1Click()

@@ -10,6 +10,7 @@
 #include "core/ui/FolderPicker.h"
 #include "core/ui/LinkUnit.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/MenuText.h"
 #include "core/ui/ShellLinks.h"
 #include "core/ui/WindowHooks.h"
 #include "core/ui/WindowPlacement.h"
@@ -377,8 +378,8 @@ void TProductDataForm::formShow()
     const bool codes = RegReadBool(QStringLiteral("UseProductCode"));
     if (codes) {
         for (int i = 0; i < CodeLabels.size(); ++i)
-            CodeLabels[i]->setText(
-                    RegReadString(QStringLiteral("ProductCodeText") + QString::number(i + 1)));
+            CodeLabels[i]->setText(MenuText(
+                    RegReadString(QStringLiteral("ProductCodeText") + QString::number(i + 1))));
     }
     CodePanel->setVisible(codes);
     followPackage();

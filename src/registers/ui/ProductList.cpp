@@ -15,6 +15,7 @@
 #include "core/ui/LinkUnit.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/MenuText.h"
 #include "core/ui/OpenerWatch.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
@@ -42,7 +43,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -517,38 +517,35 @@ void TProductListForm::updatePopupMenu()
 {
     const QString group = productListProductText("productgroup");
     m_thisGroup->setVisible(!group.isEmpty());
-    m_thisGroup->setText(QStringLiteral("Varegruppe ") + group);
+    m_thisGroup->setText(MenuText(QStringLiteral("Varegruppe ") + group));
     const QString vendor = productListProductText("product_companyname");
-    m_thisVendor->setText(QStringLiteral("Leverandør ") + vendor);
-    m_vendorFavourites->setText(QStringLiteral("Favoritter fra ") + vendor);
-    m_belowMinimumVendor->setText(QStringLiteral("Varer under minimum fra ") + vendor);
+    m_thisVendor->setText(MenuText(QStringLiteral("Leverandør ") + vendor));
+    m_vendorFavourites->setText(MenuText(QStringLiteral("Favoritter fra ") + vendor));
+    m_belowMinimumVendor->setText(MenuText(QStringLiteral("Varer under minimum fra ") + vendor));
     const bool admin = HasAdminRight(QStringLiteral("product"));
     for (QAction *a : std::as_const(m_adminEntries))
         a->setEnabled(admin);
 
-    // The document being edited, later ones winning as the captions say.
+    // The document being edited, later ones winning as the captions say; its number is that of
+    // the card's own document, whatever row a list put the head dataset on.
     QString target;
-    auto number = [](Dataset *head, const char *field) {
-        return head && head->isActive() && !head->isEmpty()
-                ? head->fieldByName(QString::fromLatin1(field)).asString()
-                : QString();
-    };
     TDatabaseModule *m = productListModule();
+    auto number = [m](TradeKind kind) { return OpenDocumentNumber(*m, kind); };
     if (m && CurrentInvoiceId > 0)
-        target = QStringLiteral("Hent til faktura ") + number(m->InvoiceTable, "regnumber");
+        target = QStringLiteral("Hent til faktura ") + number(TradeKind::Invoice);
     if (m && CurrentOrderId > 0)
-        target = QStringLiteral("Hent til ordre ") + number(m->OrderTable, "regnumber");
+        target = QStringLiteral("Hent til ordre ") + number(TradeKind::Order);
     if (m && CurrentOfferId > 0)
-        target = QStringLiteral("Hent til tilbud ") + number(m->OfferTable, "regnumber");
+        target = QStringLiteral("Hent til tilbud ") + number(TradeKind::Offer);
     if (m && CurrentPOId > 0)
-        target = QStringLiteral("Hent til bestilling ") + number(m->POTable, "regnumber");
+        target = QStringLiteral("Hent til bestilling ") + number(TradeKind::PO);
     m_toDocument->setVisible(!target.isEmpty());
     if (!target.isEmpty())
-        m_toDocument->setText(target);
+        m_toDocument->setText(MenuText(target));
     m_allToPO->setVisible(m && CurrentPOId > 0);
     if (m && CurrentPOId > 0)
-        m_allToPO->setText(QStringLiteral("Hent alle til bestilling ") +
-                           number(m->POTable, "regnumber"));
+        m_allToPO->setText(
+                MenuText(QStringLiteral("Hent alle til bestilling ") + number(TradeKind::PO)));
     m_documentSeparator->setVisible(m_toDocument->isVisible() || m_allToPO->isVisible());
 }
 
@@ -883,12 +880,6 @@ bool TProductListForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TRegisterListForm::eventFilter(watched, event);
-}
-
-void TProductListForm::contextMenuEvent(QContextMenuEvent *event)
-{
-    updatePopupMenu();
-    TRegisterListForm::contextMenuEvent(event);
 }
 
 void TProductListForm::openCard()

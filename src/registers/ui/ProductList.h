@@ -105,7 +105,6 @@ protected:
     void openRow() override;
     bool findOutsideList(const QString &text) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void buildFilterPanel();

@@ -8,6 +8,7 @@
 #include "core/ui/Docking.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/MenuText.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -112,7 +113,7 @@ TInvoiceListForm::TInvoiceListForm(QWidget *parent) : BvWindow(parent)
     }
     connect(OrderGrid, &TradeListGrid::titleClicked, this, [](const QString &field) {
         if (Dataset *ds = invoiceListInvoiceTable())
-            ds->setOrderFields(OrderListSortField(field));
+            ds->setOrderFields(InvoiceListSortField(field));
     });
     connect(OrderGrid, &TradeListGrid::rowOpened, this, &TInvoiceListForm::Rediger1Click);
     layout->addWidget(OrderGrid, 1);
@@ -170,11 +171,11 @@ void TInvoiceListForm::buildPopupMenu()
     add(PopupMenu1, QStringLiteral("Merk som kreditert"), QKeySequence(),
         [this] { MerkSomKreditert1Click(); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        ThisCustomerAction->setText(invoiceListHasInvoice()
-                                            ? invoiceListInvoiceTable()
-                                                      ->fieldByName(QStringLiteral("companyname"))
-                                                      .asString()
-                                            : QString());
+        ThisCustomerAction->setText(MenuText(
+                invoiceListHasInvoice() ? invoiceListInvoiceTable()
+                                                  ->fieldByName(QStringLiteral("companyname"))
+                                                  .asString()
+                                        : QString()));
         PayAction->setVisible(invoiceListHasInvoice() &&
                               InvoicePaymentOffered(currentInt("payd"),
                                                     invoiceListInvoiceTable()

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/ui/GridLayoutUi.h"
+#include "core/ui/ListMenu.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -376,8 +377,9 @@ void TItemsGrid::GridTitleClick(int column)
     if (Dataset *ds = m_model->dataset(); ds && ds->isActive() && !ds->checkBrowseMode())
         return;
     SharedListView::readQueryFor(this, [this, m, &field] {
-        ItemsOrderBy = m_orderOf ? m_orderOf(field) : ItemsOrderForColumn(field);
-        m->ReopenItemsQuery();
+        sortListQuery(m->ItemsQuery, &ItemsOrderBy,
+                      m_orderOf ? m_orderOf(field) : ItemsOrderForColumn(field),
+                      [m] { m->ReopenItemsQuery(); });
     });
 }
 

@@ -296,10 +296,12 @@ void TItemsListForm::searchFor(const QString &text)
 
 void TItemsListForm::sortBy(const QString &field)
 {
-    SharedListView::readQueryFor(this, [&field] {
-        ItemsOrderBy = ItemsListSortField(field);
-        if (DatabaseModule)
-            DatabaseModule->ReopenItemsQuery();
+    TDatabaseModule *m = DatabaseModule;
+    if (!m)
+        return;
+    SharedListView::readQueryFor(this, [m, &field] {
+        sortListQuery(m->ItemsQuery, &ItemsOrderBy, ItemsListSortField(field),
+                      [m] { m->ReopenItemsQuery(); });
     });
 }
 

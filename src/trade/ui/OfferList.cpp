@@ -10,6 +10,7 @@
 #include "core/ui/Docking.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/MenuText.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -141,10 +142,11 @@ void TOfferListForm::buildPopupMenu()
     add(filter, QStringLiteral("Vis alle"), QKeySequence(Qt::CTRL | Qt::Key_A),
         choose(OfferFilterAll));
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        ThisCustomerAction->setText(hasRow() ? offerListOfferTable()
-                                                       ->fieldByName(QStringLiteral("companyname"))
-                                                       .asString()
-                                             : QString());
+        ThisCustomerAction->setText(
+                MenuText(hasRow() ? offerListOfferTable()
+                                            ->fieldByName(QStringLiteral("companyname"))
+                                            .asString()
+                                  : QString()));
     });
 }
 

@@ -14,6 +14,7 @@
 #include "core/ui/GridLayoutUi.h"
 #include "core/ui/ListMenu.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/MenuText.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/DataSource.h"
@@ -316,11 +317,11 @@ void TOrderListForm::buildPopupMenu()
         [this] { EndreFarge1Click(); });
 
     connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
-        ThisCustomerAction->setText(orderListHasOrder()
-                                            ? orderListOrderTable()
-                                                      ->fieldByName(QStringLiteral("companyname"))
-                                                      .asString()
-                                            : QString());
+        ThisCustomerAction->setText(
+                MenuText(orderListHasOrder() ? orderListOrderTable()
+                                                       ->fieldByName(QStringLiteral("companyname"))
+                                                       .asString()
+                                             : QString()));
     });
 }
 

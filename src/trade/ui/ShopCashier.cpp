@@ -8,6 +8,7 @@
 #include "core/TradeKinds.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
+#include "core/ui/MenuText.h"
 #include "core/ui/ScreenKeyboard.h"
 #include "core/ui/SharedListView.h"
 #include "core/ui/WindowHooks.h"
@@ -225,7 +226,7 @@ void TShopCashierForm::takeLastSale(bool showLines)
     OpenWindow(&WindowHooks::closeItemsProject);
     for (int n = 1; n <= ShopQuickKeyCount; ++n)
         Buttons.at(n - 1)->setText(
-                RegReadString(QStringLiteral("CashString") + QString::number(n)));
+                MenuText(RegReadString(QStringLiteral("CashString") + QString::number(n))));
     TDatabaseModule *m = DatabaseModule;
     NewItemsUserTagShown = m ? HighestShopSaleNumber(m->MyConnection) : 0;
     NewItemsUserTag = NewItemsUserTagShown;
