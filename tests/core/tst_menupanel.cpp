@@ -56,6 +56,7 @@ private Q_SLOTS:
     void shiftEnterDoesNothing();
     void leavingWithoutChoiceGivesZero_data();
     void leavingWithoutChoiceGivesZero();
+    void captionWithAmpersandTakesNoKey();
     void mailSetupShowsSendingOnly();
     void printerEntryShowsThePrintSetup();
     void showInAWindowSwitchesTheFrame();
@@ -380,6 +381,29 @@ void TestMenuPanel::leavingWithoutChoiceGivesZero()
     });
     QCOMPARE(BuildMenuPanel(0, 0, QStringLiteral("Ordre"), QStringLiteral("E"), m_owner.get()), 0);
     QVERIFY(!MenuPanelForm->isVisible());
+}
+
+// A card's caption names what it shows ("Kvamme & Sønn"): shown as stored, and Alt with the
+// letter after the "&" chooses nothing.
+void TestMenuPanel::captionWithAmpersandTakesNoKey()
+{
+    const QString caption = QStringLiteral("Firma: Kvamme & Sønn Snekkeri AS");
+    QString shown;
+    bool keyTaken = true;
+    bool stillOpen = false;
+    onNextModal([&](QWidget *) {
+        QAbstractButton *close = MenuPanelForm->entry(9);
+        shown = close->text();
+        keyTaken = !close->shortcut().isEmpty();
+        QTest::keyClick(MenuPanelForm, Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(MenuPanelForm, Qt::Key_Space, Qt::AltModifier);
+        stillOpen = MenuPanelForm->isVisible();
+        QTest::keyClick(MenuPanelForm, Qt::Key_Escape);
+    });
+    QCOMPARE(BuildMenuPanel(0, 0, caption, QStringLiteral("E"), m_owner.get()), 0);
+    QCOMPARE(shown, caption);
+    QVERIFY(!keyTaken);
+    QVERIFY(stillOpen);
 }
 
 void TestMenuPanel::mailSetupShowsSendingOnly()

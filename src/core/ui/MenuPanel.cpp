@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -35,7 +36,7 @@ public:
                     QWidget *parent)
         : QAbstractButton(parent), m_number(number), m_iconName(iconName), m_style(style)
     {
-        setText(text);
+        setCaption(text);
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(style == Style::Picture ? Qt::NoFocus : Qt::StrongFocus);
@@ -43,6 +44,13 @@ public:
 
     int number() const { return m_number; }
     Style style() const { return m_style; }
+    // A caption can be a card's, holding a name with "&": it is painted as stored, and the
+    // button takes no Alt key from it (the panel's own keys are its numbers).
+    void setCaption(const QString &text)
+    {
+        setText(text);
+        setShortcut(QKeySequence());
+    }
     void setPictureVisible(bool visible)
     {
         m_pictureVisible = visible;
@@ -482,12 +490,12 @@ void TMenuPanelForm::buildLayout(const QString &caption, const QString &code, QW
     QFont closeFont = font();
     if (CloseMenuEnabled) {
         m_backPanel->hide();
-        m_close->setText(caption);
+        m_close->setCaption(caption);
         closeFont.setPointSize(22);
     } else {
         m_backPanel->setGeometry(px(10), 0, px(EntryWidth), px(CaptionPanelHeight));
         m_backPanel->show();
-        m_close->setText(QStringLiteral("Lukk vindu"));
+        m_close->setCaption(QStringLiteral("Lukk vindu"));
         closeFont.setPointSize(14);
     }
     m_close->setFont(closeFont);
