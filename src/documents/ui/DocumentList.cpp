@@ -327,6 +327,12 @@ TDocumentListForm::TDocumentListForm(QWidget *parent)
     DocumentGrid->setShowGrid(false);
     DocumentGrid->setItemDelegate(
             new DocumentCellDelegate(DocumentGrid->datasetModel(), DocumentGrid));
+    // The count is the rows the grid shows, whatever changed them: a filter, a document added
+    // from its card or deleted, a restore, or another window's read of the shared query.
+    QAbstractItemModel *rows = DocumentGrid->datasetModel();
+    connect(rows, &QAbstractItemModel::modelReset, this, &TDocumentListForm::setCount);
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &TDocumentListForm::setCount);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &TDocumentListForm::setCount);
     connect(DocumentGrid, &TradeListGrid::rowOpened, this,
             &TDocumentListForm::DocumentGridDblClick);
     connect(DocumentGrid, &QAbstractItemView::clicked, this, &TDocumentListForm::gridClicked);
@@ -575,8 +581,7 @@ void TDocumentListForm::placeSwitchPanels()
 
 void TDocumentListForm::setCount()
 {
-    Dataset *ds = documentListDocuments();
-    const int count = ds && ds->isActive() ? ds->fetchedCount() : 0;
+    const int count = DocumentGrid->datasetModel()->rowCount();
     CountCaption->setText(QStringLiteral("Antall: ") + QString::number(count) + QLatin1Char(' '));
 }
 
