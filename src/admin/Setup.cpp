@@ -3,6 +3,7 @@
 #include "core/BasicRoutines.h"
 #include "core/LogonState.h"
 #include "core/SettingsStore.h"
+#include "platform/DatasetValues.h"
 #include "registers/ContactList.h"
 
 namespace {
@@ -122,9 +123,10 @@ void FillMailDefaults(MailSettings &s)
 
 bool ParseMailPort(const QString &text, int *port)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (ok && port)
+    int value = 0;
+    if (!DatasetValues::tryParseWhole(text, &value))
+        return false;
+    if (port)
         *port = value;
-    return ok;
+    return true;
 }

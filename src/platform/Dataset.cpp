@@ -2043,12 +2043,11 @@ struct Dataset::Private
             isWhole = true;
             whole = qint64(value.toULongLong());
         } else if (id == QMetaType::QString || id == QMetaType::QByteArray) {
-            const QString t = value.toString().trimmed();
+            // Thousands blanks as the conversion reads them: "2 500" is checked as 2500.
+            const QString t = DatasetValues::withoutDigitGrouping(value.toString());
             if (t.isEmpty())
                 return;
-            bool ok = false;
-            whole = t.toLongLong(&ok);
-            if (ok) {
+            if (DatasetValues::tryParseWhole(t, &whole)) {
                 isWhole = true;
             } else if (isWholeNumberText(t)) {
                 outOfRange(f, value);

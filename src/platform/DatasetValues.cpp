@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -79,9 +80,8 @@ qint64 roundedWhole(double d)
 
 qint64 parseInteger(const QString &text)
 {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok, 10);
-    if (!ok)
+    qint64 v = 0;
+    if (!DatasetValues::tryParseWhole(text, &v))
         notInteger(text);
     return v;
 }
@@ -208,11 +208,38 @@ QDateTime parseDateTime(const QString &text)
     return QDateTime(date, time);
 }
 
-bool tryParseFloat(const QString &text, double *value)
+QString withoutDigitGrouping(const QString &text)
 {
     QString t = text.trimmed();
     t.remove(QLatin1Char(' '));
     t.remove(QChar(0x00A0));
+    return t;
+}
+
+bool tryParseWhole(const QString &text, qint64 *value)
+{
+    const QString t = withoutDigitGrouping(text);
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok, 10);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+bool tryParseWhole(const QString &text, int *value)
+{
+    qint64 v = 0;
+    if (!tryParseWhole(text, &v) || v < std::numeric_limits<int>::min() ||
+        v > std::numeric_limits<int>::max())
+        return false;
+    if (value)
+        *value = int(v);
+    return true;
+}
+
+bool tryParseFloat(const QString &text, double *value)
+{
+    QString t = withoutDigitGrouping(text);
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     if (t.isEmpty())
         return false;

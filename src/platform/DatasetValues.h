@@ -24,7 +24,16 @@ QDateTime toDateTime(const QVariant &value, FieldType type, const QString &field
 bool toBoolean(const QVariant &value, FieldType type);
 QString displayText(const QVariant &value, FieldType type, int decimals);
 
+// A number as users type amounts: blanks and no-break blanks between the thousands are
+// left out ("1 234 567,89"), "," reads as the decimal mark.
 bool tryParseFloat(const QString &text, double *value);
+// A whole number typed with the same thousands blanks as an amount ("2 500"); false for any
+// other text and for one beyond 64 bits.
+bool tryParseWhole(const QString &text, qint64 *value);
+// The same for a whole number of an int setting or field; false beyond its range.
+bool tryParseWhole(const QString &text, int *value);
+// The text with the thousands blanks the number parses leave out removed, trimmed.
+QString withoutDigitGrouping(const QString &text);
 // A date as users type dates: day, month and year with ".", "/" or "-" between them
 // (17.12.2026, 1.2.2026, 17.12.26) or the digits alone (17122026, 171226); a two-digit year
 // is 20xx. Year first (2026.12.17, 2026-12-17), as the program writes dates, reads too.

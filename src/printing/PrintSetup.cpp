@@ -1,6 +1,7 @@
 #include "printing/PrintSetup.h"
 
 #include "core/HttpDownload.h"
+#include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
 #include "printing/PrintEngine.h"
 
@@ -13,16 +14,14 @@ constexpr int DefaultGiro = -4;
 
 int PrintSetupMargin(const QString &text)
 {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok && v >= 0 ? v : DefaultMargin;
+    int v = 0;
+    return DatasetValues::tryParseWhole(text, &v) && v >= 0 ? v : DefaultMargin;
 }
 
 int PrintSetupGiro(const QString &text)
 {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : DefaultGiro;
+    int v = 0;
+    return DatasetValues::tryParseWhole(text, &v) ? v : DefaultGiro;
 }
 
 bool IsPrintLanguageCode(const QString &code)

@@ -8,6 +8,7 @@
 #include "core/DeleteRight.h"
 #include "core/ProgramLog.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetValues.h"
 #include "platform/DatasetSeek.h"
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
@@ -564,9 +565,8 @@ Result SetListedDocumentId(TDatabaseModule &m, const QString &text, const Produc
 {
     if (text.isEmpty())
         return Result::success();
-    bool ok = false;
-    const int id = text.trimmed().toInt(&ok);
-    if (!ok) {
+    int id = 0;
+    if (!DatasetValues::tryParseWhole(text, &id)) {
         const Result bad =
                 Result::refusal(QStringLiteral("'%1' er ikke en gyldig heltallsverdi.").arg(text));
         Prompt::refuse(bad.message());

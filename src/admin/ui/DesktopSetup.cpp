@@ -5,6 +5,7 @@
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/MenuPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "platform/DatasetValues.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -57,9 +58,8 @@ QFrame *sampleFrame(const QString &name, QWidget *parent)
 
 int ppiOf(const QString &text)
 {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 96;
+    int v = 0;
+    return DatasetValues::tryParseWhole(text, &v) ? v : 96;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/ui/FolderPicker.h"
 #include "core/ui/WindowPlacement.h"
 #include "documents/ui/WebFolderSetup.h"
+#include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
 
@@ -55,9 +56,8 @@ QFormLayout *page(QTabWidget *tabs, const char *title)
 // A number typed in the dialog, or the fallback when the text is none.
 int typedNumber(const QLineEdit *e, int fallback)
 {
-    bool ok = false;
-    const int n = e->text().trimmed().toInt(&ok);
-    return ok ? n : fallback;
+    int n = 0;
+    return DatasetValues::tryParseWhole(e->text(), &n) ? n : fallback;
 }
 
 } // namespace

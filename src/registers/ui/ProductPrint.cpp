@@ -4,6 +4,7 @@
 #include "core/SettingsStore.h"
 #include "core/ui/WindowPlacement.h"
 #include "platform/Dataset.h"
+#include "platform/DatasetValues.h"
 #include "platform/Prompt.h"
 #include "platform/ui/DbControls.h"
 #include "printing/PrintEngine.h"
@@ -47,9 +48,8 @@ QString positiveOr(const QString &key, const QString &fallback)
 
 int numberOr(const QString &text, int fallback)
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? n : fallback;
+    int n = 0;
+    return DatasetValues::tryParseWhole(text, &n) ? n : fallback;
 }
 
 struct ListOption
