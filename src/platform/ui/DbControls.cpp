@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -205,14 +206,20 @@ void DbEdit::setField(DataSource *source, const QString &fieldName)
     m_link.setDataSource(source);
 }
 
-// An amount reads in the field as the lists show it ("24282.50", not "24282.5"), unless the
-// decimals shown would hide some the value has: the field is for editing it.
-static QString dbEditText(const Field &f)
+// An amount reads in the field as the lists show it ("24282.50", not "24282.5"). Shown to
+// the hundredth or finer it is rounded as the lists round it while it is only looked at: what
+// lies below an øre is no amount ("0.005" reads "0.01"). In the field being edited, and shown
+// coarser (where rounding would put it a tenth or a whole off), it keeps every decimal it has:
+// the field is for editing it.
+static QString dbEditText(const Field &f, bool editing)
 {
     const QString plain = f.asString();
     if (f.type() != FieldType::Float || f.isNull())
         return plain;
     const QString shown = f.displayText();
+    const qsizetype point = shown.indexOf(QLatin1Char('.'));
+    if (!editing && point >= 0 && shown.size() - point - 1 >= 2)
+        return shown;
     const QVariant value = f.value();
     bool ok = false;
     const double read = shown.toDouble(&ok);
@@ -232,10 +239,26 @@ void DbEdit::refresh()
         return;
     }
     setMaxLength(f.size() > 0 ? f.size() : 32767);
-    const QString t = dbEditText(f);
+    const QString t = dbEditText(f, hasFocus());
     if (text() != t)
         setText(t);
     setReadOnly(!m_link.canChange());
+}
+
+void DbEdit::focusInEvent(QFocusEvent *event)
+{
+    // Every decimal of an amount while it is edited; before the line edit selects its text.
+    if (!m_hasPending)
+        refresh();
+    QLineEdit::focusInEvent(event);
+}
+
+void DbEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Looked at again: as the lists show it. Not while a menu of the field is open.
+    if (!m_hasPending && event->reason() != Qt::PopupFocusReason)
+        refresh();
 }
 
 static bool isTextType(FieldType t)

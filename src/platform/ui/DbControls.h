@@ -90,6 +90,10 @@ public:
     DbFieldLink *link() { return &m_link; }
     void refresh();
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     void onTextEdited(const QString &text);
     void reportPending();
