@@ -1067,8 +1067,10 @@ public:
                 g_printer->setPrinterName(m_printerName);
             g_printer->setPageLayout(m_pageLayout);
         }
-        // A file chosen in the printer dialog belongs to the job it was chosen for.
+        // A file chosen in the printer dialog belongs to the job it was chosen for, and so
+        // does the name the dialog proposed for it.
         g_printer->setOutputFileName(QString());
+        g_printer->setDocName(QString());
     }
     PrintJobScope(const PrintJobScope &) = delete;
     PrintJobScope &operator=(const PrintJobScope &) = delete;
@@ -1348,6 +1350,9 @@ bool PrintEngine::JobSeries::finish()
 bool PrintEngine::askPrinter()
 {
     QPrinter &printer = printerInForce();
+    // The printer in force outlives its jobs and keeps the last one's name: a window that asks
+    // before its jobs (the labels after an offer) would be offered the offer's file.
+    printer.setDocName(jobDocName());
     if (g_dialogHook)
         return g_dialogHook(printer);
     const QString target = printer.printerName().isEmpty() ? QStringLiteral("standardskriveren")

@@ -206,7 +206,8 @@ void setSpooler(PrintSpooler *spooler); // not owned; nullptr for the system's p
 // The printers the installed spooler knows.
 QStringList printerNames();
 // The printer dialog on the printer in force (without a window the yes/no question); false
-// when cancelled. For windows that print several jobs after one choice.
+// when cancelled. For windows that print several jobs after one choice. The file it proposes
+// is named after the print asked for now (PrintTitle), never after the print before.
 bool askPrinter();
 
 struct SeriesFile;
