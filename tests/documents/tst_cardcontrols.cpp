@@ -42,6 +42,8 @@ private Q_SLOTS:
     void searchedAsTyped();
     void formattedFields_data();
     void formattedFields();
+    void wholeNumberTyped_data();
+    void wholeNumberTyped();
 
 private:
     // The card on the row with the id, shown; its dataset in *rows.
@@ -437,6 +439,7 @@ void TestCardControls::formattedFields_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("editing"); // shown while the field has the focus
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("kept");
     QTest::addColumn<QString>("shownAfter");
@@ -444,27 +447,53 @@ void TestCardControls::formattedFields_data()
                                    << "cost"
                                    << "-1250.5"
                                    << "-1250.50"
+                                   << "-1250.50"
                                    << "1 980,5" << 1980.5 << "1980.50";
     QTest::newRow("Avvik Kostnad, whole") << Deviation << 903 << "CostEdit"
                                           << "cost"
                                           << "3400"
                                           << "3400.00"
+                                          << "3400.00"
                                           << "75" << 75.0 << "75.00";
+    // A two-decimal amount reads rounded to the øre as the lists round it, and with every
+    // decimal it has while it is edited.
     QTest::newRow("Avvik Kostnad, more decimals than shown") << Deviation << 901 << "CostEdit"
                                                              << "cost"
                                                              << "12.125"
+                                                             << QString::number(12.125, 'f', 2)
                                                              << "12.125"
                                                              << "12.1" << 12.1 << "12.10";
+    QTest::newRow("Avvik Kostnad, below an øre") << Deviation << 903 << "CostEdit"
+                                                 << "cost"
+                                                 << "0.005"
+                                                 << "0.01"
+                                                 << "0.005"
+                                                 << "0,004" << 0.004 << "0.00";
     QTest::newRow("Utstyr Pris") << Asset << 905 << "PriceEdit"
                                  << "price"
                                  << "4250"
+                                 << "4250.00"
                                  << "4250.00"
                                  << "389000.5" << 389000.5 << "389000.50";
     QTest::newRow("Utstyr Strømforbruk") << Asset << 905 << "WattEdit"
                                          << "watt"
                                          << "1500"
                                          << "1500"
+                                         << "1500"
                                          << "2300" << 2300.0 << "2300";
+    QTest::newRow("Utstyr Pris, below an øre") << Asset << 905 << "PriceEdit"
+                                               << "price"
+                                               << "4250.004"
+                                               << "4250.00"
+                                               << "4250.004"
+                                               << "1 234 567,891" << 1234567.891
+                                               << "1234567.89";
+    QTest::newRow("Utstyr Strømforbruk, thousands") << Asset << 905 << "WattEdit"
+                                                    << "watt"
+                                                    << "1500"
+                                                    << "1500"
+                                                    << "1500"
+                                                    << "2 500" << 2500.0 << "2500";
 }
 
 void TestCardControls::formattedFields()
@@ -475,6 +504,7 @@ void TestCardControls::formattedFields()
     QFETCH(QString, column);
     QFETCH(QString, stored);
     QFETCH(QString, shown);
+    QFETCH(QString, editing);
     QFETCH(QString, typed);
     QFETCH(double, kept);
     QFETCH(QString, shownAfter);
@@ -494,9 +524,11 @@ void TestCardControls::formattedFields()
     // Typed over as a user types, then saved.
     window->activateWindow();
     box->setFocus();
+    QCOMPARE(box->text(), editing);
     box->selectAll();
     QTest::keyClicks(box, typed);
     QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
     QVERIFY(rows->isEditing());
     QVERIFY(rows->post());
     QCOMPARE(f->scalar(QStringLiteral("SELECT `%1` FROM `%2` WHERE id=%3")
@@ -506,6 +538,52 @@ void TestCardControls::formattedFields()
              kept);
     QCOMPARE(box->text(), shownAfter);
     QCOMPARE(prompt.messages, QStringList());
+}
+
+void TestCardControls::wholeNumberTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("kept"); // -1: refused, the stored value stays
+    QTest::newRow("thousands blank") << "2 500" << 2500;
+    QTest::newRow("no-break blank") << QStringLiteral("12\u00A0500") << 12500;
+    QTest::newRow("millions") << "1 234 567" << 1234567;
+    QTest::newRow("letters") << "2x500" << -1;
+    QTest::newRow("a fraction") << "2 500,5" << -1;
+}
+
+// A whole-number field reads the thousands blanks an amount field reads; any other text is
+// refused with one message and nothing is stored.
+void TestCardControls::wholeNumberTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, kept);
+    QVERIFY(f->exec(QStringLiteral("UPDATE asset SET watt=1500 WHERE id=905")));
+    ScriptedPrompt &prompt = f->prompt();
+    prompt.messages.clear();
+    Dataset *rows = nullptr;
+    QWidget *window = showCard(Asset, 905, &rows);
+    QVERIFY(window && window->isVisible());
+    auto *box = window->findChild<DbEdit *>(QStringLiteral("WattEdit"));
+    QVERIFY(box);
+    window->activateWindow();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    if (kept >= 0) {
+        QVERIFY(rows->post());
+        QCOMPARE(prompt.messages, QStringList());
+        QCOMPARE(box->text(), QString::number(kept));
+    } else {
+        QVERIFY(!rows->post());
+        QVERIFY2(!prompt.messages.isEmpty(), qPrintable(typed));
+        QVERIFY2(prompt.messages.constFirst().contains(
+                         QStringLiteral("'%1' er ikke en gyldig heltallsverdi.").arg(typed)),
+                 qPrintable(prompt.messages.join(QLatin1Char('|'))));
+        rows->cancel();
+    }
+    QCOMPARE(f->scalar(QStringLiteral("SELECT watt FROM asset WHERE id=905")).toInt(),
+             kept >= 0 ? kept : 1500);
 }
 
 QTEST_MAIN(TestCardControls)

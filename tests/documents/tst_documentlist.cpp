@@ -41,6 +41,8 @@ private Q_SLOTS:
     void cleanup();
 
     void listsAnOrdersDocuments();
+    void countFollowsRowsShown_data();
+    void countFollowsRowsShown();
     void everyComboItem();
     void typeSwitches();
     void photoUprightInPreviewAndFullView();
@@ -111,6 +113,54 @@ void TestDocumentList::listsAnOrdersDocuments()
     DocumentListForm->DocumentGridDblClick();
     QCOMPARE(m_opened.size(), 1);
     QVERIFY(m_opened.first().toLocalFile().startsWith(DocumentTempFolder()));
+}
+
+void TestDocumentList::countFollowsRowsShown_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("added from the card") << "add" << 5;
+    QTest::newRow("deleted from the list") << "delete" << 3;
+    QTest::newRow("filtered by the search box") << "filter" << 1;
+    QTest::newRow("read anew after a change elsewhere") << "refresh" << 3;
+}
+
+// "Antall:" names the rows the list shows after every change of them, not only after the
+// list's own reads.
+void TestDocumentList::countFollowsRowsShown()
+{
+    QFETCH(QString, change);
+    QFETCH(int, shown);
+    ShowDocumentList(QStringLiteral("document.orderid=1"), QStringLiteral("Dokument"));
+    TDocumentListForm *list = DocumentListForm;
+    QCOMPARE(list->CountCaption->text(), QStringLiteral("Antall: 4 "));
+    if (change == QLatin1String("add")) {
+        ShowDocumentCard(false);
+        QVERIFY(DocumentDataForm && DocumentDataForm->isVisible());
+        DocumentDataForm->NyPost1Click();
+        m->DocumentQuery->fieldByName(QStringLiteral("subject"))
+                .setAsString(QStringLiteral("Ny tegning"));
+        DocumentDataForm->Lagre1Click();
+        QVERIFY(!m->DocumentQuery->isEditing());
+        QCOMPARE(f->scalar(QStringLiteral("SELECT COUNT(*) FROM document WHERE "
+                                          "subject='Ny tegning'"))
+                         .toInt(),
+                 1);
+    } else if (change == QLatin1String("delete")) {
+        QVERIFY(m->DocumentQuery->locate(QStringLiteral("id"), 3));
+        f->prompt().yesNoAnswers = {true};
+        list->deleteCurrent();
+    } else if (change == QLatin1String("filter")) {
+        list->chooseFilter(1);
+        list->Edit1->clear();
+        QTest::keyClicks(list->Edit1, QStringLiteral("sikrings"));
+    } else {
+        QVERIFY(f->exec(QStringLiteral("DELETE FROM document WHERE id=3")));
+        QVERIFY(m->DocumentQuery->refresh());
+    }
+    QCOMPARE(rows(), shown);
+    QCOMPARE(list->DocumentGrid->model()->rowCount(), shown);
+    QCOMPARE(list->CountCaption->text(), QStringLiteral("Antall: %1 ").arg(shown));
 }
 
 void TestDocumentList::everyComboItem()

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void cleanup();
     void labelsIntoOneFile_data();
     void labelsIntoOneFile();
+    void proposesItsOwnFile_data();
+    void proposesItsOwnFile();
 
 private:
     std::unique_ptr<DataModuleFixture> f;
@@ -103,6 +105,45 @@ void TestLabelPdf::labelsIntoOneFile()
     QCOMPARE(count.captured(1).toInt(), pages);
     QVERIFY(!w->isVisible());
     QVERIFY(!UseLabelPrinter);
+}
+
+void TestLabelPdf::proposesItsOwnFile_data()
+{
+    QTest::addColumn<QString>("before"); // the title of the print before the labels
+    QTest::addColumn<bool>("written");   // that print written to a file, or its dialog closed
+    QTest::newRow("after an offer, into a file") << "T3041" << true;
+    QTest::newRow("after an order, dialog closed") << "O5128" << false;
+}
+
+// The printer dialog of the labels proposes the labels' own file, whatever the print before
+// them proposed.
+void TestLabelPdf::proposesItsOwnFile()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    QStringList proposed;
+    bool answer = written;
+    PrintEngine::setPrintDialogHook([&](QPrinter &printer) {
+        proposed << printer.docName();
+        printer.setOutputFileName(dir.filePath(printer.docName() + QStringLiteral(".pdf")));
+        return answer;
+    });
+    PrintTitle = before;
+    PrintLayoutProc = [] { PrintLine(QStringLiteral("Tilbud")); };
+    RunPrintJob();
+    QCOMPARE(proposed, QStringList{before});
+    QCOMPARE(QFileInfo::exists(dir.filePath(before + QStringLiteral(".pdf"))), written);
+
+    answer = false;
+    ShowProductLabelPrintForm();
+    QCoreApplication::processEvents();
+    TProductLabelPrintForm *w = ProductLabelPrintForm;
+    QVERIFY(w && w->isVisible());
+    w->DirectBox->setChecked(false);
+    w->CopiesEdit->setText(QStringLiteral("1"));
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    QCOMPARE(proposed, (QStringList{before, QStringLiteral("ProduktEtikett")}));
 }
 
 QTEST_MAIN(TestLabelPdf)
