@@ -881,6 +881,11 @@ void TestProductList::countFollowsTheRowsShown()
     QVERIFY(ds->post());
     QCOMPARE(list->Grid->model()->rowCount(), 3);
     QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("3 stk"));
+    // Read anew under the same filter (a restore, a refresh) after a change elsewhere.
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM product WHERE productcode='300'")));
+    QVERIFY(ds->refresh());
+    QCOMPARE(list->Grid->model()->rowCount(), 2);
+    QTRY_COMPARE(list->InfoLabel->text(), QStringLiteral("2 stk"));
 }
 
 namespace {

@@ -650,6 +650,10 @@ void TestStockLocations::stockListFollowsLocation()
 {
     QVERIFY(f->exec(QStringLiteral("INSERT INTO lager2 SELECT * FROM product WHERE id IN (2,3)")));
     QVERIFY(f->exec(QStringLiteral("UPDATE lager2 SET instock=4")));
+    QVERIFY(f->exec(QStringLiteral(
+            "INSERT INTO product (productcode, producttext, instock, lastpriceupdate, "
+            "firstsale, lastsale, lastorder) SELECT 'UTG-1', 'Utgått vare', 1, lastpriceupdate, "
+            "firstsale, lastsale, lastorder FROM product WHERE id=2")));
     const QString standardCount =
             f->scalar(QStringLiteral("SELECT COUNT(*) FROM product WHERE instock>0 OR minstock>0"))
                     .toString() +
@@ -671,6 +675,22 @@ void TestStockLocations::stockListFollowsLocation()
     QCOMPARE(list->MainPanel->caption(), QStringLiteral("Vareregister (product)"));
     QCOMPARE(store->MainPanel->caption(), QStringLiteral("LagerListe (product)"));
     QTRY_COMPARE(store->InfoLabel->text(), standardCount);
+
+    // A product added through the rows both lists share (the product list's "Ny"), and one
+    // gone from the table as the list is read anew (a restore): the stock list counts the rows
+    // it shows.
+    Dataset *ds = m->ProductTable;
+    const int shown = store->model()->rowCount();
+    QVERIFY(ds->append());
+    ds->fieldByName(QStringLiteral("productcode")).setAsString(QStringLiteral("UTG-2"));
+    ds->fieldByName(QStringLiteral("instock")).setAsFloat(2);
+    QVERIFY(ds->post());
+    QCOMPARE(store->model()->rowCount(), shown + 1);
+    QTRY_COMPARE(store->InfoLabel->text(), QString::number(shown + 1) + QStringLiteral(" stk"));
+    QVERIFY(f->exec(QStringLiteral("DELETE FROM product WHERE productcode IN ('UTG-1', 'UTG-2')")));
+    QVERIFY(ds->refresh());
+    QCOMPARE(store->model()->rowCount(), shown - 1);
+    QTRY_COMPARE(store->InfoLabel->text(), QString::number(shown - 1) + QStringLiteral(" stk"));
 }
 
 void TestStockLocations::stockListEditOnOneRow_data()

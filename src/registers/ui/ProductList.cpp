@@ -235,12 +235,15 @@ TProductListForm::TProductListForm(QWidget *parent)
         });
         connect(ds, &Dataset::rowRemoved, this, &TProductListForm::countWhenShown);
         // The list's products are shared: a scan or find elsewhere (the cash register, "Hent
-        // vare") reads them again with the filter cleared.
+        // vare") reads them again with the filter cleared. Read again with the same filter (a
+        // restore, a refresh), the rows may be others all the same: counted again (after the
+        // paint, with any count the read asked for itself).
         connect(ds, &Dataset::resetDone, this, [this, ds] {
-            if (ds->filterSql() != m_filterShown && isVisible()) {
+            if (!isVisible())
+                return;
+            if (ds->filterSql() != m_filterShown)
                 showFilterInForce();
-                countWhenShown();
-            }
+            countWhenShown();
         });
         connect(ds, &Dataset::stateChanged, this, [this, ds] {
             if (ds->state() == Dataset::State::Browse)

@@ -94,8 +94,20 @@ TProductStoreForm::TProductStoreForm(QWidget *parent)
     // The location is changed from other windows too (the product list's menu, which this
     // list shares): the caption and count name the table the grid shows.
     if (Dataset *ds = productStoreProductTable()) {
-        connect(ds, &Dataset::resetDone, this, [this, ds] {
-            if (isVisible() && ds->tableName() != m_tableShown)
+        // Read again on the same table (a restore, a refresh), the rows may be others all the
+        // same: counted again after the paint.
+        connect(ds, &Dataset::resetDone, this, [this] {
+            if (isVisible())
+                UpdateStatusbar();
+        });
+        // The products are shared with the product list: one added or deleted there (or
+        // here) changes the count under this list as well.
+        connect(ds, &Dataset::rowRemoved, this, [this] {
+            if (isVisible())
+                UpdateStatusbar();
+        });
+        connect(ds, &Dataset::stateChanged, this, [this, ds] {
+            if (isVisible() && ds->state() == Dataset::State::Browse)
                 UpdateStatusbar();
         });
     }
