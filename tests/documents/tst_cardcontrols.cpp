@@ -457,12 +457,11 @@ void TestCardControls::formattedFields_data()
                                           << "75" << 75.0 << "75.00";
     // A two-decimal amount reads rounded to the øre as the lists round it, and with every
     // decimal it has while it is edited.
-    QTest::newRow("Avvik Kostnad, more decimals than shown") << Deviation << 901 << "CostEdit"
-                                                             << "cost"
-                                                             << "12.125"
-                                                             << QString::number(12.125, 'f', 2)
-                                                             << "12.125"
-                                                             << "12.1" << 12.1 << "12.10";
+    QTest::newRow("Avvik Kostnad, more decimals than shown")
+            << Deviation << 901 << "CostEdit"
+            << "cost"
+            << "12.125" << QString::number(12.125, 'f', 2) << "12.125"
+            << "12.1" << 12.1 << "12.10";
     QTest::newRow("Avvik Kostnad, below an øre") << Deviation << 903 << "CostEdit"
                                                  << "cost"
                                                  << "0.005"
@@ -486,8 +485,7 @@ void TestCardControls::formattedFields_data()
                                                << "4250.004"
                                                << "4250.00"
                                                << "4250.004"
-                                               << "1 234 567,891" << 1234567.891
-                                               << "1234567.89";
+                                               << "1 234 567,891" << 1234567.891 << "1234567.89";
     QTest::newRow("Utstyr Strømforbruk, thousands") << Asset << 905 << "WattEdit"
                                                     << "watt"
                                                     << "1500"

@@ -110,7 +110,7 @@ void TestLabelPdf::labelsIntoOneFile()
 void TestLabelPdf::proposesItsOwnFile_data()
 {
     QTest::addColumn<QString>("before"); // the title of the print before the labels
-    QTest::addColumn<bool>("written");   // that print written to a file, or its dialog closed
+    QTest::addColumn<bool>("written"); // that print written to a file, or its dialog closed
     QTest::newRow("after an offer, into a file") << "T3041" << true;
     QTest::newRow("after an order, dialog closed") << "O5128" << false;
 }
@@ -132,7 +132,7 @@ void TestLabelPdf::proposesItsOwnFile()
     PrintTitle = before;
     PrintLayoutProc = [] { PrintLine(QStringLiteral("Tilbud")); };
     RunPrintJob();
-    QCOMPARE(proposed, QStringList{before});
+    QCOMPARE(proposed, QStringList {before});
     QCOMPARE(QFileInfo::exists(dir.filePath(before + QStringLiteral(".pdf"))), written);
 
     answer = false;
@@ -143,7 +143,7 @@ void TestLabelPdf::proposesItsOwnFile()
     w->DirectBox->setChecked(false);
     w->CopiesEdit->setText(QStringLiteral("1"));
     QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
-    QCOMPARE(proposed, (QStringList{before, QStringLiteral("ProduktEtikett")}));
+    QCOMPARE(proposed, (QStringList {before, QStringLiteral("ProduktEtikett")}));
 }
 
 QTEST_MAIN(TestLabelPdf)
