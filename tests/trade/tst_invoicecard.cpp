@@ -731,8 +731,8 @@ void TestInvoiceCard::bookedStatusesOnlyWithTheBooking()
         if (m->InvoiceTable->isEditing())
             InvoiceDataForm->Lagre1Click();
         QCOMPARE(combo->currentText(), after);
-        // Booked: no longer changed on the card.
-        QCOMPARE(InvoiceDataForm->StdPanel->isEnabled(), after != QLatin1String("Fakturert"));
+        // Changed on the card only while it is not sent.
+        QCOMPARE(InvoiceDataForm->StdPanel->isEnabled(), after == QLatin1String("Ikke fakturert"));
     } else {
         QVERIFY(m->InvoiceTable->locate(QStringLiteral("id"), id));
         if (route == QLatin1String("credited")) {
