@@ -680,14 +680,14 @@ void TestTradePrints::reminderHeldForEveryDrawing()
         return;
 
     // Stored as the card stores it, and the fee setting changed meanwhile.
-    QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET status='Purring', %1=35, %2='%3' WHERE "
-                                   "id=%4")
-                            .arg(second ? QStringLiteral("remaindersum2")
-                                        : QStringLiteral("remaindersum1"),
-                                 second ? QStringLiteral("remainderdate2")
-                                        : QStringLiteral("remainderdate1"),
-                                 QDate::currentDate().toString(Qt::ISODate))
-                            .arg(id)));
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE invoice SET status='Purring', %1=35, %2='%3' WHERE "
+                           "id=%4")
+                    .arg(second ? QStringLiteral("remaindersum2") : QStringLiteral("remaindersum1"),
+                         second ? QStringLiteral("remainderdate2")
+                                : QStringLiteral("remainderdate1"),
+                         QDate::currentDate().toString(Qt::ISODate))
+                    .arg(id)));
     RegWriteString(QStringLiteral("PurreGebyr"), QStringLiteral("40"));
     m->InvoiceTable->refresh();
     if (drawing == QLatin1String("preview")) {

@@ -596,8 +596,8 @@ void TestInvoiceCard::reminderPrintedByEachRoute()
         if (t.startsWith(QLatin1String("Purregebyr ")))
             earlier << t;
     }
-    QCOMPARE(earlier, second ? QStringList {QStringLiteral("Purregebyr 01.12.2026")}
-                             : QStringList());
+    QCOMPARE(earlier,
+             second ? QStringList {QStringLiteral("Purregebyr 01.12.2026")} : QStringList());
     QCOMPARE(texts.count(QStringLiteral("50.00")), second ? 1 : 0);
     // Total and "Inkl. mva" with each fee once.
     QVERIFY(texts.contains(second ? QStringLiteral("1 085.00") : QStringLiteral("1 035.00")));
@@ -671,36 +671,43 @@ void TestInvoiceCard::bookedStatusesOnlyWithTheBooking_data()
     QTest::addColumn<bool>("entry"); // a booking written
     // The status list of the card.
     QTest::newRow("list: Fakturert, Ja")
-            << "list Fakturert" << "Ikke fakturert" << true << "Fakturert" << false << true;
+            << "list Fakturert"
+            << "Ikke fakturert" << true << "Fakturert" << false << true;
     QTest::newRow("list: Fakturert, Nei")
-            << "list Fakturert" << "Ikke fakturert" << false << "Ikke fakturert" << false
-            << false;
-    QTest::newRow("list: Betalt")
-            << "list Betalt" << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
-    QTest::newRow("list: Purring")
-            << "list Purring" << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+            << "list Fakturert"
+            << "Ikke fakturert" << false << "Ikke fakturert" << false << false;
+    QTest::newRow("list: Betalt") << "list Betalt"
+                                  << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+    QTest::newRow("list: Purring") << "list Purring"
+                                   << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
     QTest::newRow("list: Kreditert")
-            << "list Kreditert" << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+            << "list Kreditert"
+            << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
     QTest::newRow("list: Feil stays a choice")
-            << "list Feil" << "Ikke fakturert" << true << "Feil" << false << false;
+            << "list Feil"
+            << "Ikke fakturert" << true << "Feil" << false << false;
     // The invoice list's "Merk som kreditert".
     QTest::newRow("credited, not booked")
-            << "credited" << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
-    QTest::newRow("credited, booked")
-            << "credited" << "Fakturert" << true << "Kreditert" << false << false;
+            << "credited"
+            << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+    QTest::newRow("credited, booked") << "credited"
+                                      << "Fakturert" << true << "Kreditert" << false << false;
     // The payment.
     QTest::newRow("payment, not booked")
-            << "payment" << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+            << "payment"
+            << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
     QTest::newRow("payment, overdue never booked")
-            << "payment" << "Forfalt" << true << "Forfalt" << true << false;
-    QTest::newRow("payment, booked")
-            << "payment" << "Fakturert" << true << "Betalt" << false << true;
+            << "payment"
+            << "Forfalt" << true << "Forfalt" << true << false;
+    QTest::newRow("payment, booked") << "payment"
+                                     << "Fakturert" << true << "Betalt" << false << true;
     QTest::newRow("payment, unbooked meanwhile")
-            << "payment after" << "Fakturert" << true << "Ikke fakturert" << true << false;
+            << "payment after"
+            << "Fakturert" << true << "Ikke fakturert" << true << false;
     // The reminder stored by itself.
     QTest::newRow("reminder stored, not booked")
-            << "stored reminder" << "Ikke fakturert" << true << "Ikke fakturert" << true
-            << false;
+            << "stored reminder"
+            << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
 }
 
 // Every route to a status that ends the approval question ("Fakturert", "Betalt", "Purring",
