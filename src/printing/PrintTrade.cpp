@@ -164,7 +164,50 @@ double readReminderFee()
     return RoundToOre(fee);
 }
 
+// The figures of the reminder whose print started last; invoice id 0 when none is held.
+TReminderFigures &heldReminder()
+{
+    static TReminderFigures held;
+    return held;
+}
+
+// A reminder's figures from the invoice row as it stands: the fee from the settings, the
+// earlier reminder from the first pair.
+TReminderFigures reminderFiguresOf(Dataset *invoice)
+{
+    TReminderFigures r;
+    r.fee = readReminderFee();
+    if (!invoice)
+        return r;
+    r.invoiceId = idOf(invoice, "id");
+    const double earlier = amountOf(invoice, "remaindersum1");
+    if (earlier > 0) {
+        r.earlierFee = earlier;
+        r.earlierDate = dateOf(invoice, "remainderdate1");
+    }
+    return r;
+}
+
 } // namespace
+
+void HoldReminderFigures()
+{
+    if (!PrintReminder) {
+        heldReminder() = TReminderFigures();
+        return;
+    }
+    heldReminder() = reminderFiguresOf(document(&TDatabaseModule::InvoiceTable));
+    ReminderFee = heldReminder().fee;
+}
+
+TReminderFigures ReminderFiguresShown()
+{
+    Dataset *invoice = document(&TDatabaseModule::InvoiceTable);
+    const TReminderFigures &held = heldReminder();
+    if (invoice && held.invoiceId > 0 && held.invoiceId == idOf(invoice, "id"))
+        return held;
+    return reminderFiguresOf(invoice);
+}
 
 double RoundToOre(double amount)
 {
@@ -302,22 +345,26 @@ void PrintPOTotals()
                    net, vat, vat + net);
 }
 
-void PrintInvoiceTotals()
+namespace {
+
+// The totals box with the fees of the reminder given (none without PrintReminder).
+void invoiceTotals(const TReminderFigures &reminder)
 {
     Dataset *invoice = document(&TDatabaseModule::InvoiceTable);
     if (!invoice)
         return;
-    double fees = 0;
-    if (PrintReminder) {
-        fees = ReminderFee;
-        const double earlier = amountOf(invoice, "remaindersum1");
-        if (earlier > 0)
-            fees += earlier;
-    }
+    const double fees = PrintReminder ? reminder.fee + reminder.earlierFee : 0;
     const double net = netAmount(invoice, "ordertotal") + fees;
     const double vat = amountOf(invoice, "orderVAT");
     PrintTotalsBoxAt(QStringLiteral("Inkl. mva"), QStringLiteral("Mva"), QStringLiteral("Total"),
                      net + vat, vat, net, 2, 25, 50);
+}
+
+} // namespace
+
+void PrintInvoiceTotals()
+{
+    invoiceTotals(PrintReminder ? ReminderFiguresShown() : TReminderFigures());
 }
 
 // ---------------------------------------------------------------- the documents
@@ -333,7 +380,7 @@ QStringList closingLines(const QString &text)
 // The invoice's closing texts: with a reminder the earlier reminder fee, this fee and the two
 // reminder texts, else (not on a credit note) the two invoice texts. Long texts wrap at the
 // right margin. Drawn with draw set, else only counted; answers the lines taken.
-int invoiceTexts(bool draw)
+int invoiceTexts(bool draw, const TReminderFigures &reminder)
 {
     Dataset *invoice = document(&TDatabaseModule::InvoiceTable);
     if (!invoice)
@@ -358,16 +405,15 @@ int invoiceTexts(bool draw)
             down(1);
     };
     if (PrintReminder) {
-        const double earlier = amountOf(invoice, "remaindersum1");
-        if (earlier > 0) {
+        if (reminder.earlierFee > 0) {
             if (draw) {
-                PrintTextAtRightMargin(2, FormatNumber(earlier, 100, 2));
-                PrintTextAt(25, QStringLiteral("Purregebyr ") + dateOf(invoice, "remainderdate1"));
+                PrintTextAtRightMargin(2, FormatNumber(reminder.earlierFee, 100, 2));
+                PrintTextAt(25, QStringLiteral("Purregebyr ") + reminder.earlierDate);
             }
             down(1);
         }
         if (draw) {
-            PrintTextAtRightMargin(2, FormatNumber(ReminderFee, 100, 2));
+            PrintTextAtRightMargin(2, FormatNumber(reminder.fee, 100, 2));
             PrintTextAt(25, QStringLiteral("PURREGEBYR"));
         }
         down(1);
@@ -432,17 +478,20 @@ void PrintPurchaseOrder()
 
 void PrintInvoice()
 {
-    ReminderFee = readReminderFee();
+    // One drawing shows one set of figures: those held for a reminder whose print is under
+    // way, else those of the row and settings as they are now.
+    const TReminderFigures reminder = ReminderFiguresShown();
+    ReminderFee = reminder.fee;
     TDocumentBody body;
     body.kind = TradeKind::Invoice;
     body.title = InvoiceTitle;
     body.headBlock = PrintInvoiceHead;
     body.totalsBox = true;
     body.note = noteOf(document(&TDatabaseModule::InvoiceTable));
-    body.countClosingLines = [] { return invoiceTexts(false); };
-    body.closing = [] {
-        invoiceTexts(true);
-        PrintInvoiceTotals();
+    body.countClosingLines = [reminder] { return invoiceTexts(false, reminder); };
+    body.closing = [reminder] {
+        invoiceTexts(true, reminder);
+        invoiceTotals(reminder);
     };
     PrintDocumentBody(body);
 }

@@ -22,6 +22,25 @@ extern bool PrintReminder;
 // rounded to øre.
 extern double ReminderFee;
 
+// The figures of one reminder: its own fee and the earlier reminder's fee and date (0 and
+// empty for none), on the invoice they were worked out for.
+struct TReminderFigures
+{
+    int invoiceId = 0;
+    double fee = 0;
+    double earlierFee = 0;
+    QString earlierDate;
+};
+// A reminder's figures are worked out once, as its print starts, and held for every drawing of
+// that print: the preview draws the layout again on each repaint and for the print made from
+// it, and by then the reminder's fee may be stored as the invoice's first one. Called by the
+// print window as it starts a print: with PrintReminder the figures of the invoice row shown
+// are held (and ReminderFee set to its fee), else none are.
+void HoldReminderFigures();
+// What a reminder on the invoice row shown prints: the figures held when they are this
+// invoice's, else worked out from the row and the settings as they are now.
+TReminderFigures ReminderFiguresShown();
+
 // Layout routines.
 void PrintOffer();
 void PrintPurchaseOrder();

@@ -140,10 +140,34 @@ QString InvoiceApprovalRefusedText()
                           "gjøre.");
 }
 
-Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
+namespace {
+
+// The stored status and payd of the invoice, read for itself or, with lock, under a row lock
+// (in a transaction). False in found when the row is gone.
+Result storedInvoiceState(const QSqlDatabase &db, int id, bool lock, QString *status, int *payd,
+                          bool *found)
 {
-    if (booked)
-        *booked = false;
+    SqlQuery q(db);
+    QString sql = QStringLiteral("SELECT status, IFNULL(payd,0) FROM invoice WHERE id=?");
+    if (lock)
+        sql += QStringLiteral(" FOR UPDATE");
+    q.prepare(sql);
+    q.addBindValue(id);
+    if (!q.exec())
+        return Result::failure(QStringLiteral("Kunne ikke lese fakturaen."), q.lastError().text());
+    *found = q.next();
+    *status = *found ? q.value(0).toString() : QString();
+    *payd = *found ? q.value(1).toInt() : 0;
+    return Result::success();
+}
+
+enum class Approval { NotBooked, AlreadyBooked, BookedNow };
+
+// The approval question and the booking as a print asks them. A refusal (no right to book,
+// no account to book to) is told once, after lead when one is given.
+Result approveInvoice(TDatabaseModule &m, const QString &lead, Approval *outcome)
+{
+    *outcome = Approval::NotBooked;
     const int id = invoiceId(m.InvoiceTable);
     if (id <= 0)
         return Result::success();
@@ -151,33 +175,85 @@ Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
     std::optional<LostConnectionMessage> lost;
     lost.emplace(QStringLiteral("Fakturaen ble ikke bokført."));
     // What is stored decides: another workstation may have booked it while it was printed.
-    SqlQuery q(m.MyConnection);
-    q.prepare(QStringLiteral("SELECT status, IFNULL(payd,0) FROM invoice WHERE id=?"));
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    QString status;
+    int payd = 0;
+    bool found = false;
+    const Result read = storedInvoiceState(m.MyConnection, id, false, &status, &payd, &found);
+    if (!read || !found)
         return report(m.MyConnection,
-                      Result::failure(QStringLiteral("Kunne ikke lese fakturaen."),
-                                      q.lastError().text()));
-    if (!InvoiceApprovalAsked(q.value(0).toString(), q.value(1).toInt()))
+                      read ? Result::failure(QStringLiteral("Kunne ikke lese fakturaen.")) : read);
+    if (!InvoiceApprovalAsked(status, payd)) {
+        *outcome = Approval::AlreadyBooked;
         return Result::success();
+    }
     lost.reset();
+    const QString before = lead.isEmpty() ? QString() : lead + QLatin1Char(' ');
     // Asked only of a user whose "Ja" can book: the booking changes the invoice and writes an
     // entry.
     if (!InvoiceApprovalAllowed()) {
-        Prompt::refuse(InvoiceApprovalRefusedText());
+        Prompt::refuse(before + InvoiceApprovalRefusedText());
         return Result::success();
     }
     // Nor of one whose "Ja" would book from or to no account.
     if (const QString refused = InvoiceBookingRefusal(); !refused.isEmpty()) {
-        Prompt::refuse(refused);
+        Prompt::refuse(before + refused);
         return Result::success();
     }
     if (!Prompt::askYesNo(QStringLiteral("Godkjenne faktura?"), false))
         return Result::success();
     const Result r = m.PostInvoiceEntry();
-    if (r && booked)
-        *booked = true;
+    if (r)
+        *outcome = Approval::BookedNow;
     return r;
+}
+
+} // namespace
+
+Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
+{
+    Approval outcome = Approval::NotBooked;
+    const Result r = approveInvoice(m, QString(), &outcome);
+    if (booked)
+        *booked = outcome == Approval::BookedNow;
+    return r;
+}
+
+QString InvoiceApproveFirstText()
+{
+    return QStringLiteral("Fakturaen er ikke godkjent og bokført ennå. Godkjenn fakturaen først "
+                          "(skriv den ut og svar Ja på «Godkjenne faktura?»). Ingenting er "
+                          "endret.");
+}
+
+Result ApproveInvoiceBeforeReminder(TDatabaseModule &m, bool *booked)
+{
+    *booked = false;
+    Approval outcome = Approval::NotBooked;
+    const Result r = approveInvoice(
+            m, QStringLiteral("Fakturaen må godkjennes før den kan purres."), &outcome);
+    *booked = r && outcome != Approval::NotBooked;
+    return r;
+}
+
+Result RefuseUnbookedInvoice(TDatabaseModule &m, bool lock)
+{
+    const int id = invoiceId(m.InvoiceTable);
+    if (id <= 0)
+        return Result::success();
+    QString status;
+    int payd = 0;
+    bool found = false;
+    const Result read = storedInvoiceState(m.MyConnection, id, lock, &status, &payd, &found);
+    if (!read)
+        return lock ? read : report(m.MyConnection, read);
+    if (!found)
+        return lock ? Result::failure(QStringLiteral("Fakturaen finnes ikke lenger."))
+                    : report(m.MyConnection,
+                             Result::failure(QStringLiteral("Fakturaen finnes ikke lenger.")));
+    if (InvoiceApprovalAsked(status, payd))
+        return lock ? Result::refusal(InvoiceApproveFirstText())
+                    : notice(m.MyConnection, InvoiceApproveFirstText());
+    return Result::success();
 }
 
 void ApplyInvoiceCompany(TDatabaseModule &m)
@@ -239,13 +315,34 @@ Result NegateInvoiceItemCounts(TDatabaseModule &m)
     return result;
 }
 
-Result ChangeInvoiceStatus(TDatabaseModule &m, const QString &status)
+Result ChangeInvoiceStatus(TDatabaseModule &m, const QString &status, bool *booked)
 {
+    if (booked)
+        *booked = false;
     Dataset *invoice = m.InvoiceTable;
     if (!invoiceDataHasRow(invoice))
         return Result::success();
     if (status == creditNote)
         return NegateInvoiceItemCounts(m);
+    // A status that stops the approval question ("Fakturert", "Betalt", "Purring",
+    // "Kreditert") is had only with the booking: "Fakturert" is the approval itself, the
+    // others follow it.
+    const int id = invoiceId(invoice);
+    if (id > 0 && !InvoiceApprovalAsked(status, 0)) {
+        if (status == QLatin1String("Fakturert")) {
+            Approval outcome = Approval::NotBooked;
+            const Result r = approveInvoice(m, QString(), &outcome);
+            if (outcome != Approval::AlreadyBooked) {
+                if (booked)
+                    *booked = outcome == Approval::BookedNow;
+                return r;
+            }
+        } else {
+            const Result unbooked = RefuseUnbookedInvoice(m, false);
+            if (!unbooked)
+                return unbooked;
+        }
+    }
     if (!invoice->isEditing() && !invoice->edit())
         return Result::failure(QString());
     invoiceField(invoice, "status").setAsString(status);
@@ -257,11 +354,18 @@ Result StoreInvoiceReminder(TDatabaseModule &m, double fee, const QDate &today)
     Dataset *invoice = m.InvoiceTable;
     if (invoiceId(invoice) <= 0)
         return Result::success();
-    if (!invoice->isEditing() && !invoice->edit())
-        return Result::failure(QString());
-    invoiceField(invoice, "status").setAsString(QStringLiteral("Purring"));
-    const bool second = invoiceField(invoice, "remaindersum1").asFloat() > 0;
-    invoiceField(invoice, second ? "remaindersum2" : "remaindersum1").setAsFloat(fee);
-    invoiceField(invoice, second ? "remainderdate2" : "remainderdate1").setAsDate(today);
-    return PostInvoiceShown(m);
+    MessagesAfterWork held;
+    return runCommittedWrite(m.MyConnection, {invoice}, [&]() -> Result {
+        // Never "Purring" without the booking: read under a lock, as stored.
+        const Result booked = RefuseUnbookedInvoice(m, true);
+        if (!booked)
+            return booked;
+        if (!invoice->isEditing() && !invoice->edit())
+            return failedStep(QStringLiteral("Kan ikke endre fakturaen."));
+        invoiceField(invoice, "status").setAsString(QStringLiteral("Purring"));
+        const bool second = invoiceField(invoice, "remaindersum1").asFloat() > 0;
+        invoiceField(invoice, second ? "remaindersum2" : "remaindersum1").setAsFloat(fee);
+        invoiceField(invoice, second ? "remainderdate2" : "remainderdate1").setAsDate(today);
+        return PostInvoiceShown(m);
+    });
 }

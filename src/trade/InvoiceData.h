@@ -43,6 +43,17 @@ QString InvoiceApprovalRefusedText();
 // After the print window: the question (default Nei) for an invoice that would be booked, and
 // on "Ja" the booking. booked tells whether it was booked.
 Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked = nullptr);
+// A reminder, a payment or a status that marks the invoice as sent is only for a booked
+// invoice: the one message for an invoice not yet approved.
+QString InvoiceApproveFirstText();
+// Before a reminder: an invoice not yet booked is approved first, as a print approves it
+// ("Godkjenne faktura?", default Nei; on Ja PostInvoiceEntry). booked tells whether it
+// stands booked afterwards (booked before, or now); a user who may not book it is told once.
+Result ApproveInvoiceBeforeReminder(TDatabaseModule &m, bool *booked);
+// Refused (InvoiceApproveFirstText) when the invoice InvoiceTable stands on is stored as not
+// yet booked; with lock read under a row lock inside the caller's transaction, and returned
+// to it untold.
+Result RefuseUnbookedInvoice(TDatabaseModule &m, bool lock);
 
 // The company chosen on the card fills what is empty (as on the order card).
 void ApplyInvoiceCompany(TDatabaseModule &m);
@@ -55,10 +66,13 @@ Result PostInvoiceShown(TDatabaseModule &m);
 // while a line also belongs to an order ("Fakturaen deler varelinjer med ordre N. Lag en
 // kreditordre fra ordren i stedet."); nothing changes then.
 Result NegateInvoiceItemCounts(TDatabaseModule &m);
-// A status other than "Kreditnota" chosen in the status list: the field only (in edit).
-Result ChangeInvoiceStatus(TDatabaseModule &m, const QString &status);
+// A status other than "Kreditnota" chosen in the status list: the field only (in edit). On an
+// invoice not yet booked "Fakturert" is its approval (booked tells whether it was booked),
+// and "Betalt", "Purring" and "Kreditert" are refused (InvoiceApproveFirstText).
+Result ChangeInvoiceStatus(TDatabaseModule &m, const QString &status, bool *booked = nullptr);
 
 // "Purring" after the print window closed through "Skriv ut": the status "Purring" and the
 // fee with today's date, in the first pair while remaindersum1 is not above 0, else in the
-// second (a third reminder overwrites the second); saved.
+// second (a third reminder overwrites the second); saved in one transaction that finds the
+// invoice booked, else refused (InvoiceApproveFirstText) and nothing stored.
 Result StoreInvoiceReminder(TDatabaseModule &m, double fee, const QDate &today);

@@ -1,6 +1,7 @@
 #include "trade/InvoiceList.h"
 
 #include "core/DataUnit.h"
+#include "core/DataUnitWrites.h"
 #include "core/DeleteRight.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
@@ -8,6 +9,8 @@
 #include "trade/InvoiceData.h"
 #include "trade/OrderData.h"
 #include "trade/OrderList.h"
+
+using namespace DataUnitWrites;
 
 namespace {
 
@@ -134,11 +137,22 @@ Result MarkInvoiceCredited(TDatabaseModule &m)
         return Result::success();
     if (!WriteAllowed(QStringLiteral("invoice")))
         return Result::failure(QString());
+    // "Kreditert" ends the approval question: only a booked sale is credited (one not yet
+    // booked is changed or deleted instead).
+    const Result booked = RefuseUnbookedInvoice(m, false);
+    if (!booked)
+        return booked;
     if (!Prompt::askYesNo(QStringLiteral("Vil du merke denne som kreditert?"), false))
         return Result::failure(QString());
-    if (!invoice->isEditing() && !invoice->edit())
-        return Result::failure(QString());
-    invoice->fieldByName(QStringLiteral("status")).setAsString(QStringLiteral("Kreditert"));
-    invoice->fieldByName(QStringLiteral("payd")).setAsInteger(1);
-    return PostInvoiceShown(m);
+    MessagesAfterWork held;
+    return runCommittedWrite(m.MyConnection, {invoice}, [&]() -> Result {
+        const Result stillBooked = RefuseUnbookedInvoice(m, true);
+        if (!stillBooked)
+            return stillBooked;
+        if (!invoice->isEditing() && !invoice->edit())
+            return failedStep(QStringLiteral("Kan ikke endre fakturaen."));
+        invoice->fieldByName(QStringLiteral("status")).setAsString(QStringLiteral("Kreditert"));
+        invoice->fieldByName(QStringLiteral("payd")).setAsInteger(1);
+        return PostInvoiceShown(m);
+    });
 }

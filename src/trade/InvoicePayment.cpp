@@ -9,6 +9,7 @@
 #include "platform/Prompt.h"
 #include "platform/SqlQuery.h"
 #include "printing/PrintTrade.h"
+#include "trade/InvoiceData.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -223,6 +224,13 @@ Result PrepareInvoicePayment(TDatabaseModule &m)
                                      "betales."));
     if (!invoice->checkBrowseMode())
         return Result::failure(QString());
+    // The right at its gate first; then a payment of a sale never booked would leave the sale
+    // out of the accounts for good.
+    if (!RouteAllowed(QStringLiteral("entries=IW;")))
+        return Result::failure(QString());
+    const Result booked = RefuseUnbookedInvoice(m, false);
+    if (!booked)
+        return booked;
     const QString number = field(*invoice, "ordernumber").asString();
     const Result inserted = insertEntry(
             m, invoice, "ordertotal", QStringLiteral("Betaling faktura ") + number,
@@ -263,7 +271,8 @@ Result ApproveInvoicePayment(TDatabaseModule &m)
             return Result::failure(QStringLiteral("Fakturaen finnes ikke lenger."));
         if (stored.value(0).toInt() >= 1)
             return Result::failure(QStringLiteral("Fakturaen er allerede betalt."));
-        return Result::success();
+        // Booked as stored, under the same lock.
+        return RefuseUnbookedInvoice(m, true);
     };
     auto fill = [&](const QDate &paidDate, double sum) {
         field(*invoice, "payd").setAsInteger(1);

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void bookedInvoiceWithAChangedLine();
     void reminder_data();
     void reminder();
+    void reminderHeldForEveryDrawing_data();
+    void reminderHeldForEveryDrawing();
     void creditNoteHasNoInvoiceTexts();
     void longReminderTextKeepsTheBoxFree();
     void companyGone();
@@ -218,6 +220,7 @@ void TestTradePrints::init()
     POTitle = QStringLiteral("BESTILLING");
     InvoiceTitle = QStringLiteral("FAKTURA");
     PrintReminder = false;
+    HoldReminderFigures();
     ReminderFee = 60;
 }
 
@@ -622,6 +625,94 @@ void TestTradePrints::reminder()
     QVERIFY(!textOp(rec, QStringLiteral("Takk for handelen!")));
     QVERIFY(textOp(rec, total));
     QVERIFY(textOp(rec, incl));
+}
+
+void TestTradePrints::reminderHeldForEveryDrawing_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<bool>("second");
+    for (const char *drawing : {"preview", "paper", "pdf"}) {
+        QTest::addRow("first, %s", drawing) << QString::fromLatin1(drawing) << false;
+        QTest::addRow("second, %s", drawing) << QString::fromLatin1(drawing) << true;
+    }
+}
+
+// A reminder's figures are those of its print's start: drawn again after its fee was stored
+// in the invoice's pair (and the fee setting changed), the preview, the paper and the PDF file
+// show this fee once, the earlier one as earlier, and totals with each fee once.
+void TestTradePrints::reminderHeldForEveryDrawing()
+{
+    QFETCH(QString, drawing);
+    QFETCH(bool, second);
+    QVariantMap row {{QStringLiteral("ordernumber"), QStringLiteral("10510")},
+                     {QStringLiteral("status"), QStringLiteral("Fakturert")},
+                     {QStringLiteral("companyid"), 6},
+                     {QStringLiteral("pricelock"), 0},
+                     {QStringLiteral("ordertotal"), 1000.0},
+                     {QStringLiteral("orderVAT"), 250.0}};
+    if (second) {
+        row.insert(QStringLiteral("remaindersum1"), 50.0);
+        row.insert(QStringLiteral("remainderdate1"), QStringLiteral("2026-12-01"));
+    }
+    const int id = insertRow(QStringLiteral("invoice"), row);
+    RegWriteString(QStringLiteral("PurreGebyr"), QStringLiteral("35"));
+    PrintReminder = true;
+    InvoiceTitle = QStringLiteral("PURRING");
+    openOn(m->InvoiceTable, id);
+    PrintLayoutProc = PrintInvoice;
+    PrintTitle = QStringLiteral("F10510_PURRING");
+    HoldReminderFigures();
+    QCOMPARE(ReminderFee, 35.0);
+    const QString total = second ? QStringLiteral("1 085.00") : QStringLiteral("1 035.00");
+    const QString incl = second ? QStringLiteral("1 335.00") : QStringLiteral("1 285.00");
+    const QString twice = second ? QStringLiteral("1 120.00") : QStringLiteral("1 070.00");
+    auto check = [&](const QStringList &texts) {
+        QCOMPARE(texts.count(QStringLiteral("PURREGEBYR")), 1);
+        QCOMPARE(texts.count(QStringLiteral("35.00")), 1);
+        QCOMPARE(texts.count(QStringLiteral("50.00")), second ? 1 : 0);
+        QCOMPARE(texts.count(QStringLiteral("Purregebyr 01.12.2026")), second ? 1 : 0);
+        QVERIFY(texts.contains(total));
+        QVERIFY(texts.contains(incl));
+        QVERIFY(!texts.contains(twice));
+    };
+    check(previewRun(PrintInvoice).texts());
+    if (QTest::currentTestFailed())
+        return;
+
+    // Stored as the card stores it, and the fee setting changed meanwhile.
+    QVERIFY(f->exec(
+            QStringLiteral("UPDATE invoice SET status='Purring', %1=35, %2='%3' WHERE "
+                           "id=%4")
+                    .arg(second ? QStringLiteral("remaindersum2") : QStringLiteral("remaindersum1"),
+                         second ? QStringLiteral("remainderdate2")
+                                : QStringLiteral("remainderdate1"),
+                         QDate::currentDate().toString(Qt::ISODate))
+                    .arg(id)));
+    RegWriteString(QStringLiteral("PurreGebyr"), QStringLiteral("40"));
+    m->InvoiceTable->refresh();
+    if (drawing == QLatin1String("preview")) {
+        check(previewRun(PrintInvoice).texts());
+    } else if (drawing == QLatin1String("paper")) {
+        check(paperRun(PrintInvoice, 300).texts());
+    } else {
+        const QString pdf = s->folder() + QStringLiteral("purring.pdf");
+        const Result r = PrintEngine::printToPdf(pdf);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        // The file's words: each amount a word of its own, the thousands apart.
+        const QString text = pdfText(pdf);
+        QCOMPARE(text.count(QStringLiteral("PURREGEBYR")), 1);
+        QCOMPARE(text.count(QStringLiteral(" 35.00")), 1);
+        QCOMPARE(text.count(QStringLiteral("Purregebyr 01.12.2026")), second ? 1 : 0);
+        QVERIFY(text.contains(total));
+        QVERIFY(text.contains(incl));
+        QVERIFY(!text.contains(twice));
+    }
+    QCOMPARE(ReminderFee, 35.0);
+    // Another invoice's reminder works out its own.
+    openOn(m->InvoiceTable, 1);
+    const QStringList other = previewRun(PrintInvoice).texts();
+    QVERIFY(other.contains(QStringLiteral("40.00")));
+    QVERIFY(!other.contains(QStringLiteral("35.00")));
 }
 
 void TestTradePrints::creditNoteHasNoInvoiceTexts()

@@ -301,6 +301,8 @@ void TestGateRoutes::routes()
     case Route::Payment:
         RegWriteString(QStringLiteral("PosteringKontoBank"), QStringLiteral("1920"));
         RegWriteString(QStringLiteral("PosteringKontoFordring"), QStringLiteral("1500"));
+        // Only a booked invoice is paid.
+        QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET status='Fakturert' WHERE id=1")));
         break;
     case Route::POAddress:
         QVERIFY(f->exec(QStringLiteral("UPDATE po SET projectid=951 WHERE id=1")));

@@ -14,6 +14,8 @@
 #include "printing/PrintTrade.h"
 #include "printing/PrintUnit.h"
 #include "trade/InvoiceData.h"
+#include "trade/InvoiceList.h"
+#include "trade/InvoicePayment.h"
 #include "trade/ui/InvoiceData.h"
 #include "trade/ui/InvoicePrint.h"
 #include "trade/ui/ItemsGrid.h"
@@ -31,6 +33,43 @@
 #include <QtTest>
 
 using namespace TradeTest;
+
+namespace {
+
+// A printer that keeps what each job drew.
+class RecordingSpooler : public PrintSpooler
+{
+public:
+    RecordingSpooler() { PrintEngine::setSpooler(this); }
+    ~RecordingSpooler() override { PrintEngine::setSpooler(nullptr); }
+    QStringList printerNames() override { return {QStringLiteral("Kontor")}; }
+    bool selectPrinter(QPrinter &, const QString &name) override
+    {
+        return name == QLatin1String("Kontor");
+    }
+    bool spool(QPrinter &, const PrintRecording &copy) override
+    {
+        jobs << copy;
+        return true;
+    }
+    bool isRawQueue(const QString &) override { return false; }
+
+    QList<PrintRecording> jobs;
+};
+
+QStringList textsOf(const PrintRecording &rec)
+{
+    QStringList texts;
+    for (const PrintPage &page : rec.pages) {
+        for (const PrintOp &op : page.ops) {
+            if (!op.text.isEmpty())
+                texts << op.text;
+        }
+    }
+    return texts;
+}
+
+} // namespace
 
 // The invoice card on the seed business (invoice 1 no. 10418 "Ikke fakturert", its lines 33-41
 // shared with order 3 no. 5129) and on invoices the tests add with lines of their own, driven
@@ -56,6 +95,12 @@ private Q_SLOTS:
     void printRecording();
     void previewCommand();
     void reminderPairs();
+    void reminderPrintedByEachRoute_data();
+    void reminderPrintedByEachRoute();
+    void reminderOnAnUnapprovedInvoice_data();
+    void reminderOnAnUnapprovedInvoice();
+    void bookedStatusesOnlyWithTheBooking_data();
+    void bookedStatusesOnlyWithTheBooking();
     void bookedInvoiceKeepsItsTotals();
     void noteWindowAndLastOpened();
     void departmentListKeepsTheInvoicesOwn();
@@ -64,8 +109,9 @@ private:
     int addInvoice(const QString &status, int payd, const QDate &due,
                    const QString &number = QString());
     void showInvoice(int id);
-    // Answers the print window: "Skriv ut" with the preview ticked, or its close picture.
-    void answerPrintWindow(bool print, QString *heading = nullptr);
+    // Answers the print window: "Skriv ut" with the preview ticked (or not), or its close
+    // picture.
+    void answerPrintWindow(bool print, QString *heading = nullptr, bool preview = true);
     QString stored(int id, const QString &column);
     QStringList previewTexts() const;
 
@@ -88,6 +134,9 @@ void TestInvoiceCard::init()
     ShowEntryCardHook = [](int) {};
     PrintLayoutProc = PrintTestPage;
     PrintTitle.clear();
+    // No reminder print under way.
+    PrintReminder = false;
+    HoldReminderFigures();
     m_titles.clear();
     // The layout's page head sets PrintTitle again; the title a window set is seen here.
     PrintEngine::setPreviewHook([this] {
@@ -163,9 +212,9 @@ void TestInvoiceCard::showInvoice(int id)
     QCOMPARE(CurrentInvoiceId, id);
 }
 
-void TestInvoiceCard::answerPrintWindow(bool print, QString *heading)
+void TestInvoiceCard::answerPrintWindow(bool print, QString *heading, bool preview)
 {
-    onNextModal([print, heading](QWidget *modal) {
+    onNextModal([print, heading, preview](QWidget *modal) {
         auto *form = qobject_cast<TInvoicePrintForm *>(modal);
         QVERIFY(form);
         if (heading)
@@ -174,7 +223,7 @@ void TestInvoiceCard::answerPrintWindow(bool print, QString *heading)
             form->close();
             return;
         }
-        form->PreView->setChecked(true);
+        form->PreView->setChecked(preview);
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     });
 }
@@ -483,6 +532,240 @@ void TestInvoiceCard::reminderPairs()
     QCOMPARE(stored(id, "remaindersum1").toDouble(), 70.0);
     QCOMPARE(stored(id, "remaindersum2").toDouble(), 110.0);
     QVERIFY(InvoiceDataForm->PurrLabel->text().startsWith(QStringLiteral("Purret: ")));
+}
+
+void TestInvoiceCard::reminderPrintedByEachRoute_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("second");
+    for (const char *route : {"preview", "repaint", "from preview", "printer"}) {
+        QTest::addRow("first, %s", route) << QString::fromLatin1(route) << false;
+        QTest::addRow("second, %s", route) << QString::fromLatin1(route) << true;
+    }
+}
+
+// The card's "Purring" on a booked, overdue invoice (1 000.00 + VAT 250.00; a second reminder
+// after a first of 50.00 on 01.12.2026), fee 35: every print of the reminder shows this fee
+// once and the earlier one as earlier, before the fee is stored (the preview as shown, a
+// print straight to the printer) and after (the preview drawn again, printed from the
+// preview still open).
+void TestInvoiceCard::reminderPrintedByEachRoute()
+{
+    QFETCH(QString, route);
+    QFETCH(bool, second);
+    RecordingSpooler printer;
+    RegWriteString(QStringLiteral("DefaultPrinterName"), QStringLiteral("Kontor"));
+    PrintEngine::setPrintDialogHook([](QPrinter &) { return true; });
+    RegWriteString(QStringLiteral("PurreGebyr"), QStringLiteral("35"));
+    const int id = addInvoice(QStringLiteral("Fakturert"), 0, QDate::currentDate().addDays(-20));
+    if (second) {
+        QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET remaindersum1=50, "
+                                       "remainderdate1='2026-12-01' WHERE id=%1")
+                                .arg(id)));
+        m->InvoiceTable->refresh();
+    }
+    showInvoice(id);
+    answerPrintWindow(true, nullptr, route != QLatin1String("printer"));
+    InvoiceDataForm->runPanelCommand(103);
+    PrintEngine::setPrintDialogHook({});
+
+    // Stored once, in its own pair.
+    QCOMPARE(stored(id, "status"), QStringLiteral("Purring"));
+    QCOMPARE(stored(id, "remaindersum1").toDouble(), second ? 50.0 : 35.0);
+    QCOMPARE(stored(id, "remaindersum2").toDouble(), second ? 35.0 : 0.0);
+
+    PrintRecording rec;
+    if (route == QLatin1String("preview")) {
+        rec = PrintEngine::previewRecording();
+    } else if (route == QLatin1String("repaint")) {
+        rec = PrintEngine::refreshPreview();
+    } else if (route == QLatin1String("from preview")) {
+        QVERIFY(printer.jobs.isEmpty());
+        QVERIFY(PrintEngine::printPreviewed());
+    }
+    if (route == QLatin1String("from preview") || route == QLatin1String("printer")) {
+        QCOMPARE(printer.jobs.size(), 1);
+        rec = printer.jobs.first();
+    }
+    const QStringList texts = textsOf(rec);
+    QVERIFY(texts.contains(QStringLiteral("PURRING")));
+    QCOMPARE(texts.count(QStringLiteral("PURREGEBYR")), 1);
+    QCOMPARE(texts.count(QStringLiteral("35.00")), 1);
+    QStringList earlier;
+    for (const QString &t : texts) {
+        if (t.startsWith(QLatin1String("Purregebyr ")))
+            earlier << t;
+    }
+    QCOMPARE(earlier,
+             second ? QStringList {QStringLiteral("Purregebyr 01.12.2026")} : QStringList());
+    QCOMPARE(texts.count(QStringLiteral("50.00")), second ? 1 : 0);
+    // Total and "Inkl. mva" with each fee once.
+    QVERIFY(texts.contains(second ? QStringLiteral("1 085.00") : QStringLiteral("1 035.00")));
+    QVERIFY(texts.contains(second ? QStringLiteral("1 335.00") : QStringLiteral("1 285.00")));
+    QVERIFY(!texts.contains(second ? QStringLiteral("1 120.00") : QStringLiteral("1 070.00")));
+}
+
+void TestInvoiceCard::reminderOnAnUnapprovedInvoice_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("mayBook");
+    QTest::addColumn<bool>("answer"); // to "Godkjenne faktura?"
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("reminded"); // booked and reminded
+    QTest::newRow("not invoiced, Ja") << "Ikke fakturert" << true << true << true << true;
+    QTest::newRow("not invoiced, Nei") << "Ikke fakturert" << true << false << true << false;
+    QTest::newRow("not invoiced, no right to book")
+            << "Ikke fakturert" << false << true << false << false;
+    QTest::newRow("overdue, never booked, Ja") << "Forfalt" << true << true << true << true;
+    QTest::newRow("invoiced") << "Fakturert" << true << true << false << true;
+}
+
+// "Purring" is for a booked invoice: one not yet approved is approved first as a print
+// approves it, and without the booking there is no reminder and no "Purring".
+void TestInvoiceCard::reminderOnAnUnapprovedInvoice()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, mayBook);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, reminded);
+    RegWriteString(QStringLiteral("PurreGebyr"), QStringLiteral("35"));
+    const int id = addInvoice(status, 0, QDate::currentDate().addDays(-20));
+    showInvoice(id);
+    if (!mayBook) {
+        IsAdministrator = false;
+        UserRights = QStringLiteral("invoice=RWF;items=RWF;entries=R;accounts=R;");
+    }
+    const QString number = stored(id, "ordernumber");
+    auto entries = [&] {
+        return f->scalar(QStringLiteral("SELECT COUNT(*) FROM entries WHERE invoiceno='%1'")
+                                 .arg(number))
+                .toInt();
+    };
+    const bool booked = status == QLatin1String("Fakturert");
+    f->prompt().yesNoAnswers = {answer};
+    if (reminded)
+        answerPrintWindow(true);
+    InvoiceDataForm->runPanelCommand(103);
+    IsAdministrator = true;
+    QCOMPARE(f->prompt().questions.contains(QStringLiteral("Godkjenne faktura?")), asked);
+    // Without the booking the print window never shows.
+    QCOMPARE(InvoicePrintForm != nullptr, reminded);
+    QCOMPARE(entries(), (reminded && !booked) ? 1 : 0);
+    QCOMPARE(stored(id, "status"), reminded ? QStringLiteral("Purring") : status);
+    QCOMPARE(stored(id, "remaindersum1").toDouble(), reminded ? 35.0 : 0.0);
+    // One box, for the user who may not book it.
+    QCOMPARE(f->prompt().messages.size(), mayBook ? 0 : 1);
+    if (!mayBook)
+        QVERIFY(f->prompt().messages.first().startsWith(
+                QStringLiteral("Fakturaen må godkjennes før den kan purres.")));
+}
+
+void TestInvoiceCard::bookedStatusesOnlyWithTheBooking_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("refused"); // with InvoiceApproveFirstText
+    QTest::addColumn<bool>("entry"); // a booking written
+    // The status list of the card.
+    QTest::newRow("list: Fakturert, Ja")
+            << "list Fakturert"
+            << "Ikke fakturert" << true << "Fakturert" << false << true;
+    QTest::newRow("list: Fakturert, Nei")
+            << "list Fakturert"
+            << "Ikke fakturert" << false << "Ikke fakturert" << false << false;
+    QTest::newRow("list: Betalt") << "list Betalt"
+                                  << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+    QTest::newRow("list: Purring") << "list Purring"
+                                   << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+    QTest::newRow("list: Kreditert")
+            << "list Kreditert"
+            << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+    QTest::newRow("list: Feil stays a choice")
+            << "list Feil"
+            << "Ikke fakturert" << true << "Feil" << false << false;
+    // The invoice list's "Merk som kreditert".
+    QTest::newRow("credited, not booked")
+            << "credited"
+            << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+    QTest::newRow("credited, booked") << "credited"
+                                      << "Fakturert" << true << "Kreditert" << false << false;
+    // The payment.
+    QTest::newRow("payment, not booked")
+            << "payment"
+            << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+    QTest::newRow("payment, overdue never booked")
+            << "payment"
+            << "Forfalt" << true << "Forfalt" << true << false;
+    QTest::newRow("payment, booked") << "payment"
+                                     << "Fakturert" << true << "Betalt" << false << true;
+    QTest::newRow("payment, unbooked meanwhile")
+            << "payment after"
+            << "Fakturert" << true << "Ikke fakturert" << true << false;
+    // The reminder stored by itself.
+    QTest::newRow("reminder stored, not booked")
+            << "stored reminder"
+            << "Ikke fakturert" << true << "Ikke fakturert" << true << false;
+}
+
+// Every route to a status that ends the approval question ("Fakturert", "Betalt", "Purring",
+// "Kreditert") and the payment: on an invoice not yet booked it books it (the approval) or is
+// refused with one box and nothing stored; on a booked one it does as before.
+void TestInvoiceCard::bookedStatusesOnlyWithTheBooking()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, status);
+    QFETCH(bool, answer);
+    QFETCH(QString, after);
+    QFETCH(bool, refused);
+    QFETCH(bool, entry);
+    RegWriteInt(QStringLiteral("PosteringKontoBank"), 1920);
+    const int id = addInvoice(status, 0, QDate(2027, 1, 1));
+    const QString number = stored(id, "ordernumber");
+    auto entries = [&] {
+        return f->scalar(QStringLiteral("SELECT COUNT(*) FROM entries WHERE invoiceno='%1'")
+                                 .arg(number))
+                .toInt();
+    };
+    f->prompt().yesNoAnswers = {answer};
+    if (route.startsWith(QLatin1String("list "))) {
+        showInvoice(id);
+        DbStatusCombo *combo = InvoiceDataForm->StatusCombo;
+        Q_EMIT combo->activated(combo->findText(route.mid(5)));
+        QCoreApplication::processEvents();
+        if (m->InvoiceTable->isEditing())
+            InvoiceDataForm->Lagre1Click();
+        QCOMPARE(combo->currentText(), after);
+        // Changed on the card only while it is not sent.
+        QCOMPARE(InvoiceDataForm->StdPanel->isEnabled(), after == QLatin1String("Ikke fakturert"));
+    } else {
+        QVERIFY(m->InvoiceTable->locate(QStringLiteral("id"), id));
+        if (route == QLatin1String("credited")) {
+            MarkInvoiceCredited(*m);
+        } else if (route == QLatin1String("payment")) {
+            if (PrepareInvoicePayment(*m))
+                ApproveInvoicePayment(*m);
+        } else if (route == QLatin1String("payment after")) {
+            QVERIFY(PrepareInvoicePayment(*m));
+            // Meanwhile at another workstation.
+            QVERIFY(f->exec(QStringLiteral("UPDATE invoice SET status='Ikke fakturert' "
+                                           "WHERE id=%1")
+                                    .arg(id)));
+            QVERIFY(!ApproveInvoicePayment(*m));
+            CancelInvoicePayment(*m);
+        } else if (route == QLatin1String("stored reminder")) {
+            QVERIFY(!StoreInvoiceReminder(*m, 35, QDate::currentDate()));
+        }
+    }
+    QCOMPARE(stored(id, "status"), after);
+    QCOMPARE(entries(), entry ? 1 : 0);
+    QCOMPARE(stored(id, "remaindersum1").toDouble(), 0.0);
+    if (refused)
+        QCOMPARE(f->prompt().messages, QStringList {InvoiceApproveFirstText()});
+    else
+        QCOMPARE(f->prompt().messages, QStringList());
 }
 
 void TestInvoiceCard::bookedInvoiceKeepsItsTotals()

@@ -545,6 +545,17 @@ void TInvoiceDataForm::Reminder()
     TDatabaseModule *m = invoiceDataModule();
     if (!m || !invoiceDataHasInvoice())
         return;
+    // A reminder is for a booked invoice: one not yet approved is approved first, as a print
+    // approves it, or gets no reminder.
+    bool booked = false;
+    ApproveInvoiceBeforeReminder(*m, &booked);
+    // The approval showed the entry card over this one.
+    checkLines();
+    applyEditRights();
+    if (!booked) {
+        updateLabels();
+        return;
+    }
     const bool printed = showPrintWindow(QStringLiteral("PURRING"), true);
     // Only a reminder that went out is recorded.
     if (printed)
@@ -613,8 +624,15 @@ void TInvoiceDataForm::StatusComboChange(const QString &status)
     TDatabaseModule *m = invoiceDataModule();
     if (!m || !invoiceDataHasInvoice())
         return;
-    ChangeInvoiceStatus(*m, status);
+    bool booked = false;
+    ChangeInvoiceStatus(*m, status, &booked);
     StatusCombo->refresh();
+    if (booked) {
+        // Approved from the status list: booked as a print books it, and no longer changed
+        // here.
+        checkLines();
+        applyEditRights();
+    }
 }
 
 void TInvoiceDataForm::CompanyCloseUp()

@@ -64,6 +64,9 @@ void TInvoicePrintForm::BitBtn1Click()
     PrintForceLandscape = false;
     PrintPriceLocked = InvoiceRowText("pricelock") == QLatin1String("1");
     PrintItemPrice = !PrintPriceLocked;
+    // A reminder's fees are those of the invoice as its print starts, however often the
+    // preview draws it and whenever the reminder is stored.
+    HoldReminderFigures();
     m_printed = true;
     previewOrPrint();
     close();
