@@ -19,7 +19,7 @@ bool HeldLinesDocument(TradeKind *kind, int *id);
 QString HeldDocumentReadStatus(TDatabaseModule &m);
 
 // Why the held document's lines may not be written; empty when they may (or no document is
-// held). Without the write right on the document's table or on the lines they are read-only;
+// held). A document whose head row is gone refuses them (DocumentGoneText). Without the write right on the document's table or on the lines they are read-only;
 // an order that has become an invoice, or an invoice no longer "Ikke fakturert", keeps its
 // lines as they are. With lock the rows are read with a row lock inside the open transaction,
 // and the refusal says that another workstation changed the document: readStatus is then the
@@ -53,10 +53,15 @@ QString ReadOnlyLinesText();
 // Why a write of the head row id of a document of kind may not be stored: its stored status,
 // read with a row lock inside the open transaction, has closed the document since the writer
 // read it with readStatus (an order invoiced, an invoice booked or paid, an offer accepted, a
-// purchase order received, paid or cancelled). Empty when it may; a document closed already
+// purchase order received, paid or cancelled), or the row is gone (DocumentGoneText). Empty
+// when it may; a document closed already
 // when it was read is left to the writer's own rules, as for its lines.
 Result HeadWriteRefusal(const QSqlDatabase &db, TradeKind kind, int id, const QString &readStatus,
                         QString *refusal);
+
+// The refusal of a write for a document of kind whose head row is gone (deleted at another
+// workstation): every check above gives it, and nothing of the write is stored.
+QString DocumentGoneText(TradeKind kind);
 
 // Whether a document of kind with this status no longer lets a card change its head.
 bool IsHeadClosed(TradeKind kind, const QString &status);
