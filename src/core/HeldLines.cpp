@@ -85,6 +85,23 @@ QString DocumentGoneText(TradeKind kind)
     return Dataset::rowGoneText(TradeKindOf(kind).headTable);
 }
 
+Result HeadGoneRefusal(const QSqlDatabase &db, TradeKind kind, int id, QString *refusal)
+{
+    refusal->clear();
+    if (id <= 0)
+        return Result::success();
+    SqlQuery head(db);
+    head.prepare(QStringLiteral("SELECT 1 FROM ") + TradeKindOf(kind).headTable +
+                 QStringLiteral(" WHERE id=? LOCK IN SHARE MODE"));
+    head.addBindValue(id);
+    if (!head.exec())
+        return Result::failure(QStringLiteral("Kunne ikke lese dokumentet."),
+                               head.lastError().text());
+    if (!head.next())
+        *refusal = DocumentGoneText(kind);
+    return Result::success();
+}
+
 Result HeadWriteRefusal(const QSqlDatabase &db, TradeKind kind, int id, const QString &readStatus,
                         QString *refusal)
 {

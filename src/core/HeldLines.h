@@ -63,5 +63,10 @@ Result HeadWriteRefusal(const QSqlDatabase &db, TradeKind kind, int id, const QS
 // workstation): every check above gives it, and nothing of the write is stored.
 QString DocumentGoneText(TradeKind kind);
 
+// DocumentGoneText when the head row id of a document of kind is gone, read with a shared lock
+// inside the open transaction (a delete at another workstation waits for it); empty when it is
+// there. For work that makes something of a document without writing it (a new document).
+Result HeadGoneRefusal(const QSqlDatabase &db, TradeKind kind, int id, QString *refusal);
+
 // Whether a document of kind with this status no longer lets a card change its head.
 bool IsHeadClosed(TradeKind kind, const QString &status);

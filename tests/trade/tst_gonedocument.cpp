@@ -5,6 +5,7 @@
 #include "TradeTestSupport.h"
 
 #include "core/DataUnit.h"
+#include "core/SettingsStore.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
 #include "platform/TransactionScope.h"
@@ -58,7 +59,15 @@ enum class Route {
     HoursToOrder, // the calendar's "Hent til ordre"
     HoursFromCalendar, // the item menu's "Hent timer fra kalender"
     LinesFromPurchases, // an import of lines into the order
+    EstimatedHours, // the item menu's estimated hours of the order's products
+    WorkLines, // the item menu's work lines
+    Delivery, // the order's lines delivered from stock
     HeadSave, // the card's own head
+    // What is made of the document, or its state changed with what goes with it.
+    ToInvoice, // an order's status "Faktura"
+    ToPurchase, // an offer's "Lag innkjøp"
+    Received, // a purchase's status "Alt mottatt" with its stock
+    Approved, // an invoice's booking
 };
 
 // The documents of the seed business with lines: offer 1, order 2 (served by purchase order
@@ -92,6 +101,13 @@ void TestGoneDocument::init()
         QVERIFY(step.query->open());
     ConfirmItemDelete = false;
     ItemsAddMode = 0;
+    // Hours and work lines are priced, a booking has its accounts, work is a product's kind.
+    RegWriteString(QStringLiteral("Arbeid_Timepris"), QStringLiteral("100"));
+    RegWriteString(QStringLiteral("Arbeid_Kostpris"), QStringLiteral("50"));
+    RegWriteString(QStringLiteral("PosteringKontoFaktura"), QStringLiteral("3000"));
+    RegWriteString(QStringLiteral("PosteringKontoFordring"), QStringLiteral("1500"));
+    QVERIFY(f->exec(QStringLiteral("UPDATE product SET internalwork=2")));
+    QVERIFY(f->exec(QStringLiteral("UPDATE orders SET volume=0 WHERE id=2")));
 }
 
 void TestGoneDocument::cleanup()
@@ -155,6 +171,16 @@ void TestGoneDocument::nothingWrittenForAGoneDocument_data()
             {"hours to the order", Route::HoursToOrder},
             {"hours from the calendar", Route::HoursFromCalendar},
             {"lines from purchases", Route::LinesFromPurchases},
+            {"estimated hours", Route::EstimatedHours},
+            {"work lines", Route::WorkLines},
+            {"delivered", Route::Delivery},
+            {"made an invoice", Route::ToInvoice},
+    };
+    // One route of each of the other cards.
+    const QList<std::pair<TradeKind, std::pair<const char *, Route>>> others = {
+            {TradeKind::Offer, {"made a purchase", Route::ToPurchase}},
+            {TradeKind::PO, {"received", Route::Received}},
+            {TradeKind::Invoice, {"approved", Route::Approved}},
     };
     for (TradeKind kind : TradeKinds()) {
         const QByteArray card = TradeKindOf(kind).headTable.toLatin1();
@@ -163,6 +189,10 @@ void TestGoneDocument::nothingWrittenForAGoneDocument_data()
         if (kind == TradeKind::Order)
             for (const auto &[name, route] : orderOnly)
                 QTest::addRow("%s, %s", card.constData(), name) << int(kind) << int(route);
+        for (const auto &[of, other] : others)
+            if (of == kind)
+                QTest::addRow("%s, %s", card.constData(), other.first)
+                        << int(kind) << int(other.second);
     }
 }
 
@@ -244,6 +274,30 @@ void TestGoneDocument::nothingWrittenForAGoneDocument()
         break;
     case Route::LinesFromPurchases:
         written = bool(AddLinesFromPurchases(*m));
+        break;
+    case Route::EstimatedHours:
+        f->prompt().yesNoAnswers = {true}; // every line's hours
+        written = bool(AddEstimatedHours(*m));
+        break;
+    case Route::WorkLines:
+        f->prompt().yesNoAnswers = {true};
+        written = bool(AddWorkLines(*m));
+        break;
+    case Route::Delivery:
+        written = bool(m->DeliverItems(id, true));
+        break;
+    case Route::ToInvoice:
+        written = bool(m->ConvertOrderByStatus(QStringLiteral("Faktura")));
+        break;
+    case Route::ToPurchase:
+        written = bool(m->CreatePOFromOffer());
+        break;
+    case Route::Received:
+        written = bool(m->ApplyPOStatusToStock(QStringLiteral("Alt mottatt"),
+                                               QStringLiteral("Bestilt")));
+        break;
+    case Route::Approved:
+        written = bool(m->PostInvoiceEntry());
         break;
     case Route::HeadSave: {
         Dataset *head = m->HeadTable(k);
