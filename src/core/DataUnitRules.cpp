@@ -212,6 +212,10 @@ const char *const subProjectGone =
         "Prosjektdelen som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
         "endringen ble ikke lagret.";
 
+const char *const orderGone =
+        "Ordren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+        "endringen ble ikke lagret.";
+
 const RowReference companyChosen = {"companyid", "company", companyGone};
 const RowReference contactChosen = {"external_contact", "contact", contactGone};
 const RowReference vendorChosen = {"vendorid", "company", vendorGone};
@@ -239,6 +243,7 @@ const RowReference newsAuthor = {"author", "users", userGone};
 const RowReference defaultContact = {"defaultcontact", "contact", contactGone};
 const RowReference ownContact = {"mycontact", "users", userGone};
 const RowReference entrySubProject = {"subprojectid", "subproject", subProjectGone};
+const RowReference calendarOrder = {"orderid", "orders", orderGone};
 
 // Whether the write sets the column to a row id (a new row's, or one changed since read).
 bool setsReference(Dataset &ds, const char *column)
@@ -314,7 +319,8 @@ QList<const RowReference *> chosenRows(TDatabaseModule &m, const Dataset *ds)
     if (ds == m.SubProjectTable)
         return {&systemCompany, &systemContact, &internalContact};
     if (ds == m.CalendarTable || ds == m.JobQuery)
-        return {&externalCompany, &contactChosen, &userChosen, &projectChosen, &systemChosen};
+        return {&externalCompany, &contactChosen, &userChosen,
+                &projectChosen,   &systemChosen,  &calendarOrder};
     if (ds == m.AssetTable)
         return {&vendorCompany, &assetUser, &projectChosen, &systemChosen};
     if (ds == m.CertificateTable)

@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/HeldLines.h"
 #include "core/PostingAccounts.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
@@ -154,10 +155,15 @@ Result ApproveInvoiceAfterPrint(TDatabaseModule &m, bool *booked)
     SqlQuery q(m.MyConnection);
     q.prepare(QStringLiteral("SELECT status, IFNULL(payd,0) FROM invoice WHERE id=?"));
     q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    if (!q.exec())
         return report(m.MyConnection,
                       Result::failure(QStringLiteral("Kunne ikke lese fakturaen."),
                                       q.lastError().text()));
+    // Deleted at another workstation: nothing to book, and the card leaves it.
+    if (!q.next()) {
+        m.DocumentGone(TradeKind::Invoice, id);
+        return report(m.MyConnection, Result::refusal(DocumentGoneText(TradeKind::Invoice)));
+    }
     if (!InvoiceApprovalAsked(q.value(0).toString(), q.value(1).toInt()))
         return Result::success();
     lost.reset();
