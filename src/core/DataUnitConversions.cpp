@@ -274,8 +274,8 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
             runCommittedWrite(MyConnection, {InvoiceTable, OrderTable}, [&]() -> Result {
                 // An order deleted at another workstation meanwhile makes no invoice.
                 QString gone;
-                if (const Result read = HeadGoneRefusal(MyConnection, TradeKind::Order, orderId,
-                                                        &gone);
+                if (const Result read =
+                            HeadGoneRefusal(MyConnection, TradeKind::Order, orderId, &gone);
                     !read)
                     return read;
                 if (!gone.isEmpty()) {

@@ -438,7 +438,8 @@ void TDatabaseModule::tellRowsGone(const QList<Dataset *> &gone)
     // A write's refusal has said that these rows are gone: the cards close without a word.
     bool saidByRefusal = std::all_of(gone.cbegin(), gone.cend(),
                                      [this](Dataset *ds) { return m_goneTold.contains(ds); });
-    Q_EMIT SharedRowsGone(gone, saidByRefusal ? &saidByRefusal
+    Q_EMIT SharedRowsGone(gone,
+                          saidByRefusal            ? &saidByRefusal
                                   : m_rowsGoneTold ? m_rowsGoneTold
                                                    : &told);
 }

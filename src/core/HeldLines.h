@@ -19,16 +19,17 @@ bool HeldLinesDocument(TradeKind *kind, int *id);
 QString HeldDocumentReadStatus(TDatabaseModule &m);
 
 // Why the held document's lines may not be written; empty when they may (or no document is
-// held). A document whose head row is gone refuses them (DocumentGoneText). Without the write right on the document's table or on the lines they are read-only;
-// an order that has become an invoice, or an invoice no longer "Ikke fakturert", keeps its
-// lines as they are. With lock the rows are read with a row lock inside the open transaction,
-// and the refusal says that another workstation changed the document: readStatus is then the
-// status the writer read the document with (empty when it did not), and a document already
-// closed then is left to the writer's own rules (a credit order of an invoiced order), only a
-// change since is refused; lineId (above 0) is an order's line being written, read with the
-// invoice readInvoiceId, which counts as closed when it has reached another invoice since
-// (before the order's status followed). Without lock a closed document's refusal names why
-// (invoiced, booked), and names the other workstation when readStatus differs from the stored.
+// held). A document whose head row is gone refuses them (DocumentGoneText). Without the write right
+// on the document's table or on the lines they are read-only; an order that has become an invoice,
+// or an invoice no longer "Ikke fakturert", keeps its lines as they are. With lock the rows are
+// read with a row lock inside the open transaction, and the refusal says that another workstation
+// changed the document: readStatus is then the status the writer read the document with (empty when
+// it did not), and a document already closed then is left to the writer's own rules (a credit order
+// of an invoiced order), only a change since is refused; lineId (above 0) is an order's line being
+// written, read with the invoice readInvoiceId, which counts as closed when it has reached another
+// invoice since (before the order's status followed). Without lock a closed document's refusal
+// names why (invoiced, booked), and names the other workstation when readStatus differs from the
+// stored.
 Result HeldLinesRefusal(const QSqlDatabase &db, bool lock, QString *refusal,
                         const QString &readStatus = QString(), qint64 lineId = 0,
                         qint64 readInvoiceId = 0);

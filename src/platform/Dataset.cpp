@@ -535,10 +535,7 @@ struct Dataset::Private
 
     QString tableForMessages() const { return displayName(); }
 
-    QString goneText() const
-    {
-        return rowGoneTextOf(tableForMessages());
-    }
+    QString goneText() const { return rowGoneTextOf(tableForMessages()); }
 
     // ---- notifications -------------------------------------------------------------
 

@@ -162,10 +162,14 @@ void TestGoneDocument::nothingWrittenForAGoneDocument_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("route");
     const QList<std::pair<const char *, Route>> everyCard = {
-            {"grid line", Route::GridLine},     {"product", Route::Product},
-            {"quick entry", Route::QuickEntry}, {"package", Route::Package},
-            {"paste", Route::Paste},            {"line changed", Route::LineChange},
-            {"line deleted", Route::LineDelete}, {"head saved", Route::HeadSave},
+            {"grid line", Route::GridLine},
+            {"product", Route::Product},
+            {"quick entry", Route::QuickEntry},
+            {"package", Route::Package},
+            {"paste", Route::Paste},
+            {"line changed", Route::LineChange},
+            {"line deleted", Route::LineDelete},
+            {"head saved", Route::HeadSave},
     };
     const QList<std::pair<const char *, Route>> orderOnly = {
             {"hours to the order", Route::HoursToOrder},
@@ -209,7 +213,8 @@ void TestGoneDocument::nothingWrittenForAGoneDocument()
     if (Route(route) == Route::Paste)
         QVERIFY(m->CopyItemsToClipFile(false, false));
     const int packageId =
-            f->scalar(QStringLiteral("SELECT id FROM product WHERE productcode='PAKKE-BAD'")).toInt();
+            f->scalar(QStringLiteral("SELECT id FROM product WHERE productcode='PAKKE-BAD'"))
+                    .toInt();
     m->TableOpen(m->ProductTable, false, false);
     QVERIFY(m->ProductTable->locate(QStringLiteral("productcode"), QStringLiteral("2001")));
 
@@ -293,8 +298,8 @@ void TestGoneDocument::nothingWrittenForAGoneDocument()
         written = bool(m->CreatePOFromOffer());
         break;
     case Route::Received:
-        written = bool(m->ApplyPOStatusToStock(QStringLiteral("Alt mottatt"),
-                                               QStringLiteral("Bestilt")));
+        written = bool(
+                m->ApplyPOStatusToStock(QStringLiteral("Alt mottatt"), QStringLiteral("Bestilt")));
         break;
     case Route::Approved:
         written = bool(m->PostInvoiceEntry());
