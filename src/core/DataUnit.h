@@ -496,6 +496,12 @@ public:
     // A change that leaves the cards on a dataset no row of theirs to show (the product table
     // on another stock location): each closes, with one box of the message for them all.
     void CloseSharedCards(Dataset *dataset, const QString &message);
+    // A write for the document of kind and id was refused because its head row is gone
+    // (deleted at another workstation), and that refusal tells the user so. Once control is
+    // back in the event loop the head is read again keeping its row, and the cards on it
+    // leave the row gone as they do after any read that finds it gone, with no message of
+    // their own: the refusal is the one box.
+    void DocumentGone(TradeKind kind, int id);
 
     // ---- table access and SQL
     // Opens, reopens or refreshes a table of the module after checking the read right on its
@@ -848,6 +854,8 @@ private:
     // After a state change: the cards displaced from these views' datasets judge their rows.
     void tellViewsReadAgain(const QList<SharedView> &views);
     bool *m_rowsGoneTold = nullptr;
+    // The heads whose row gone a refusal has told (DocumentGone), until they are read again.
+    QList<Dataset *> m_goneTold;
 
     // Trade routines (DataUnitTotals.cpp)
     Result recalcDocumentTotals(TradeKind kind);

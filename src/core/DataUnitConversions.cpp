@@ -272,6 +272,16 @@ Result TDatabaseModule::ConvertOrderByStatus(const QString &status, int *newInvo
     const bool itemsOwnOnly = ItemsOwnOnly;
     const Result result =
             runCommittedWrite(MyConnection, {InvoiceTable, OrderTable}, [&]() -> Result {
+                // An order deleted at another workstation meanwhile makes no invoice.
+                QString gone;
+                if (const Result read =
+                            HeadGoneRefusal(MyConnection, TradeKind::Order, orderId, &gone);
+                    !read)
+                    return read;
+                if (!gone.isEmpty()) {
+                    DocumentGone(TradeKind::Order, orderId);
+                    return Result::refusal(gone);
+                }
                 // Locked first: a second conversion of the same order waits here, then finds the
                 // lines invoiced.
                 SqlQuery lines(MyConnection);
@@ -399,7 +409,16 @@ static Result offerToDocument(TDatabaseModule &m, TradeKind kind, int *newId)
         if (!numbers.isHeld())
             return numbers.failure();
         const QString itemsWhere = ItemsWhere;
+        const int offerId = currentId(offer);
         const Result result = runCommittedWrite(db, {offer, head, m.ItemsQuery}, [&]() -> Result {
+            // An offer deleted at another workstation meanwhile makes nothing.
+            QString gone;
+            if (const Result read = HeadGoneRefusal(db, TradeKind::Offer, offerId, &gone); !read)
+                return read;
+            if (!gone.isEmpty()) {
+                m.DocumentGone(TradeKind::Offer, offerId);
+                return Result::refusal(gone);
+            }
             // The offer's acceptance first, under its row's lock: an offer another workstation
             // has made an order of since is refused before anything is made.
             if (toOrder) {
@@ -556,8 +575,13 @@ Result TDatabaseModule::PostInvoiceEntry(int *newEntryId)
             stored.prepare(QStringLiteral("SELECT status, IFNULL(payd,0) FROM invoice WHERE id=? "
                                           "FOR UPDATE"));
             stored.addBindValue(invoiceId);
-            if (!stored.exec() || !stored.next())
+            if (!stored.exec())
                 return Result::failure(failed, stored.lastError().text());
+            // Deleted at another workstation: nothing to book.
+            if (!stored.next()) {
+                DocumentGone(TradeKind::Invoice, invoiceId);
+                return Result::refusal(DocumentGoneText(TradeKind::Invoice));
+            }
             const QString status = stored.value(0).toString();
             const bool creditNote = status == QLatin1String("Kreditnota");
             if (isBooked(status) || (creditNote && stored.value(1).toInt() >= 1))

@@ -140,12 +140,12 @@ void guardHeldLineWrite(TDatabaseModule &m, Dataset &items)
     if (link.isValid() && link.asInteger() > 0)
         documentId = link.asInteger();
     const QSqlDatabase db = m.MyConnection;
-    // Only orders and invoices change state under their lines; the others need the rights
-    // alone.
-    const bool locks = kind == TradeKind::Order || kind == TradeKind::Invoice;
-    RowWriteTransaction *own = locks ? beginRowWrite(items, db) : nullptr;
+    // Every document's head row is locked with the write: deleted at another workstation, it
+    // takes no line. Only orders and invoices change state under their lines as well.
+    RowWriteTransaction *own = beginRowWrite(items, db);
+    const bool closes = kind == TradeKind::Order || kind == TradeKind::Invoice;
     // The status the card read its document with, when it shows that document.
-    const QString readStatus = locks ? DocumentReadStatus(m, kind, documentId) : QString();
+    const QString readStatus = closes ? DocumentReadStatus(m, kind, documentId) : QString();
     // The line as it was read: an order's line that has gone to an invoice since is closed.
     qint64 lineId = 0;
     qint64 readInvoiceId = 0;
@@ -160,6 +160,13 @@ void guardHeldLineWrite(TDatabaseModule &m, Dataset &items)
                                              lineId, readInvoiceId);
     if (read && refusal.isEmpty())
         return;
+    if (read && refusal == DocumentGoneText(kind)) {
+        m.DocumentGone(kind, documentId);
+        refuseRowWrite(db, own, read, refusal, &m, [module = QPointer<TDatabaseModule>(&m)] {
+            if (module && module->ItemsQuery->isEditing())
+                module->ItemsQuery->cancel();
+        });
+    }
     refuseRowWrite(db, own, read, refusal, &m, [module = QPointer<TDatabaseModule>(&m), kind] {
         if (!module)
             return;
@@ -205,6 +212,10 @@ const char *const subProjectGone =
         "Prosjektdelen som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
         "endringen ble ikke lagret.";
 
+const char *const orderGone =
+        "Ordren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+        "endringen ble ikke lagret.";
+
 const RowReference companyChosen = {"companyid", "company", companyGone};
 const RowReference contactChosen = {"external_contact", "contact", contactGone};
 const RowReference vendorChosen = {"vendorid", "company", vendorGone};
@@ -232,6 +243,7 @@ const RowReference newsAuthor = {"author", "users", userGone};
 const RowReference defaultContact = {"defaultcontact", "contact", contactGone};
 const RowReference ownContact = {"mycontact", "users", userGone};
 const RowReference entrySubProject = {"subprojectid", "subproject", subProjectGone};
+const RowReference calendarOrder = {"orderid", "orders", orderGone};
 
 // Whether the write sets the column to a row id (a new row's, or one changed since read).
 bool setsReference(Dataset &ds, const char *column)
@@ -307,7 +319,8 @@ QList<const RowReference *> chosenRows(TDatabaseModule &m, const Dataset *ds)
     if (ds == m.SubProjectTable)
         return {&systemCompany, &systemContact, &internalContact};
     if (ds == m.CalendarTable || ds == m.JobQuery)
-        return {&externalCompany, &contactChosen, &userChosen, &projectChosen, &systemChosen};
+        return {&externalCompany, &contactChosen, &userChosen,
+                &projectChosen,   &systemChosen,  &calendarOrder};
     if (ds == m.AssetTable)
         return {&vendorCompany, &assetUser, &projectChosen, &systemChosen};
     if (ds == m.CertificateTable)
@@ -354,6 +367,11 @@ void DataUnitRows::guardHeadWrite(TDatabaseModule &m, Dataset &head)
         const Result read = HeadWriteRefusal(
                 db, kind, id, status.isValid() ? status.oldValue().toString() : QString(),
                 &refusal);
+        // Gone: the card leaves the row rather than read it again.
+        if (read && refusal == DocumentGoneText(kind)) {
+            m.DocumentGone(kind, id);
+            refuseRowWrite(db, own, read, refusal, &m, {});
+        }
         if (!read || !refusal.isEmpty())
             refuseRowWrite(db, own, read, refusal, &m, [ds = QPointer<Dataset>(&head)] {
                 if (!ds)

@@ -13,6 +13,7 @@
 #include "core/DataUnitPrivate.h"
 #include "core/DataUnitWrites.h"
 #include "core/DatabaseSchema.h"
+#include "core/HeldLines.h"
 #include "core/ItemsReadInStep.h"
 #include "core/ProgramLog.h"
 #include "platform/Dataset.h"
@@ -289,6 +290,20 @@ Result TDatabaseModule::DeliverItems(int orderId, bool all)
         bool linesWritten = false;
         bool atOnce = false;
         result = runCommittedWrite(MyConnection, {ItemsQuery}, [&]() -> Result {
+            // The lines' document, deleted at another workstation meanwhile, has nothing to
+            // deliver: the statements below would write its lines and the stock all the same.
+            TradeKind kind = TradeKind::Order;
+            int documentId = 0;
+            if (HeldLinesDocument(&kind, &documentId)) {
+                QString gone;
+                if (const Result read = HeadGoneRefusal(MyConnection, kind, documentId, &gone);
+                    !read)
+                    return stepFailed(failed, read);
+                if (!gone.isEmpty()) {
+                    DocumentGone(kind, documentId);
+                    return Result::refusal(gone);
+                }
+            }
             // A card closed again on a delivered order: the lines are locked as the reading
             // below would lock them, but the server tells only whether delivering would change
             // a line; when none, the query is read once more after the commit instead.
@@ -610,8 +625,13 @@ Result TDatabaseModule::ApplyPOStatusToStock(const QString &status, const QStrin
             SqlQuery stored(MyConnection);
             stored.prepare(QStringLiteral("SELECT status FROM po WHERE id=? FOR UPDATE"));
             stored.addBindValue(poId);
-            if (!stored.exec() || !stored.next())
+            if (!stored.exec())
                 return Result::failure(failed, stored.lastError().text());
+            // Deleted at another workstation: its lines move no stock.
+            if (!stored.next()) {
+                DocumentGone(TradeKind::PO, poId);
+                return Result::refusal(DocumentGoneText(TradeKind::PO));
+            }
             const QString before =
                     statusBefore.isEmpty() ? stored.value(0).toString() : statusBefore;
             const bool counts = receipt != Receipt::Ordered ||

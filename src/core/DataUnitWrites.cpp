@@ -81,7 +81,10 @@ Result runWrite(const QSqlDatabase &db, const QList<Dataset *> &datasets,
                 continue;
             // The row a card shows stays on it, as stored, also when another workstation's
             // change has taken it out of the list's filter (an invoice booked there).
-            if (s.ds->refreshRecord())
+            // A row gone from its table (deleted at another workstation) is not swapped for
+            // another one silently: the cards on it hear that it is gone (keptRowGone).
+            if (s.ds->refreshRecord() ||
+                (s.ds->bookmark().isValid() && !s.ds->holdsRowInReach(s.ds->bookmark())))
                 s.ds->refreshKeepingCurrent();
             else
                 s.ds->refresh();

@@ -6,6 +6,8 @@
 #include "platform/Dataset.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -433,7 +435,31 @@ void TDatabaseModule::tellRowsGone(const QList<Dataset *> &gone)
     if (gone.isEmpty())
         return;
     bool told = false;
-    Q_EMIT SharedRowsGone(gone, m_rowsGoneTold ? m_rowsGoneTold : &told);
+    // A write's refusal has said that these rows are gone: the cards close without a word.
+    bool saidByRefusal = std::all_of(gone.cbegin(), gone.cend(),
+                                     [this](Dataset *ds) { return m_goneTold.contains(ds); });
+    Q_EMIT SharedRowsGone(gone,
+                          saidByRefusal            ? &saidByRefusal
+                                  : m_rowsGoneTold ? m_rowsGoneTold
+                                                   : &told);
+}
+
+void TDatabaseModule::DocumentGone(TradeKind kind, int id)
+{
+    Dataset *head = HeadTable(kind);
+    if (!head || id <= 0 || m_goneTold.contains(head))
+        return;
+    m_goneTold.append(head);
+    QTimer::singleShot(0, this, [this, head, shown = QPointer<Dataset>(head), id] {
+        if (shown && shown->isActive()) {
+            if (shown->isEditing())
+                shown->cancel();
+            const Field headId = shown->findField(QStringLiteral("id"));
+            if (headId.isValid() && headId.asInteger() == id)
+                shown->refreshKeepingCurrent();
+        }
+        m_goneTold.removeAll(head);
+    });
 }
 
 namespace {

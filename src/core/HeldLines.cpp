@@ -80,11 +80,33 @@ bool IsHeadClosed(TradeKind kind, const QString &status)
             status == QLatin1String("Betalt") || status == QLatin1String("Kansellert");
 }
 
+QString DocumentGoneText(TradeKind kind)
+{
+    return Dataset::rowGoneText(TradeKindOf(kind).headTable);
+}
+
+Result HeadGoneRefusal(const QSqlDatabase &db, TradeKind kind, int id, QString *refusal)
+{
+    refusal->clear();
+    if (id <= 0)
+        return Result::success();
+    SqlQuery head(db);
+    head.prepare(QStringLiteral("SELECT 1 FROM ") + TradeKindOf(kind).headTable +
+                 QStringLiteral(" WHERE id=? LOCK IN SHARE MODE"));
+    head.addBindValue(id);
+    if (!head.exec())
+        return Result::failure(QStringLiteral("Kunne ikke lese dokumentet."),
+                               head.lastError().text());
+    if (!head.next())
+        *refusal = DocumentGoneText(kind);
+    return Result::success();
+}
+
 Result HeadWriteRefusal(const QSqlDatabase &db, TradeKind kind, int id, const QString &readStatus,
                         QString *refusal)
 {
     refusal->clear();
-    if (id <= 0 || IsHeadClosed(kind, readStatus))
+    if (id <= 0)
         return Result::success();
     const TradeKindInfo &info = TradeKindOf(kind);
     SqlQuery head(db);
@@ -94,7 +116,13 @@ Result HeadWriteRefusal(const QSqlDatabase &db, TradeKind kind, int id, const QS
     if (!head.exec())
         return Result::failure(QStringLiteral("Kunne ikke lese dokumentet som skulle lagres."),
                                head.lastError().text());
-    if (!head.next())
+    // Deleted at another workstation: an UPDATE would find nothing, and what the save writes
+    // beside it (numbers, lines' marks) would belong to no document.
+    if (!head.next()) {
+        *refusal = DocumentGoneText(kind);
+        return Result::success();
+    }
+    if (IsHeadClosed(kind, readStatus))
         return Result::success();
     const QString status = head.value(0).toString();
     if (status != readStatus && IsHeadClosed(kind, status))
@@ -175,13 +203,11 @@ Result DocumentLinesRefusal(const QSqlDatabase &db, TradeKind kind, int id, bool
     *refusal = MissingRightRefusal(info.rightsArea + QStringLiteral("=RW;items=RW;"));
     if (!refusal->isEmpty())
         return Result::success();
-    if (kind != TradeKind::Order && kind != TradeKind::Invoice)
-        return Result::success();
     const auto closedBy = [kind](const QString &status) { return IsHeadClosed(kind, status); };
     const bool newLines = readStatus == NewLinesStatus;
-    if (lock && !newLines && !readStatus.isEmpty() && closedBy(readStatus))
-        return Result::success();
     const QString readFailed = QStringLiteral("Kunne ikke lese dokumentet varelinjene hører til.");
+    // Read for every kind of document: a line of one that is gone belongs to nothing. Locked,
+    // a delete at another workstation waits for the write, or the write finds it gone.
     SqlQuery head(db);
     head.prepare(QStringLiteral("SELECT status FROM ") + info.headTable +
                  QStringLiteral(" WHERE id=?") +
@@ -189,7 +215,14 @@ Result DocumentLinesRefusal(const QSqlDatabase &db, TradeKind kind, int id, bool
     head.addBindValue(id);
     if (!head.exec())
         return Result::failure(readFailed, head.lastError().text());
-    if (!head.next())
+    if (!head.next()) {
+        *refusal = DocumentGoneText(kind);
+        return Result::success();
+    }
+    // Only orders and invoices close their lines by their state.
+    if (kind != TradeKind::Order && kind != TradeKind::Invoice)
+        return Result::success();
+    if (lock && !newLines && !readStatus.isEmpty() && closedBy(readStatus))
         return Result::success();
     const QString status = head.value(0).toString();
     const bool closed = closedBy(status);

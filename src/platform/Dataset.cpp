@@ -35,6 +35,13 @@ namespace {
 void (*g_errorLogger)(const QString &, const QString &) = nullptr;
 QString (*g_tableCaption)(const QString &) = nullptr;
 
+QString rowGoneTextOf(const QString &caption)
+{
+    return QStringLiteral("Posten finnes ikke lenger i %1 (en annen bruker kan ha slettet den), "
+                          "og endringene ble ikke lagret.")
+            .arg(caption);
+}
+
 const int defaultFetchRows = 200;
 // What a list read from a row sought reads at once: a screenful.
 const int seekPageRows = 50;
@@ -527,6 +534,8 @@ struct Dataset::Private
     }
 
     QString tableForMessages() const { return displayName(); }
+
+    QString goneText() const { return rowGoneTextOf(tableForMessages()); }
 
     // ---- notifications -------------------------------------------------------------
 
@@ -1766,11 +1775,7 @@ struct Dataset::Private
         // written.
         if (readBack(id) == ReadBack::Gone && !inserting) {
             // The UPDATE found no row: another workstation deleted it meanwhile.
-            return Result::failure(QStringLiteral("Posten finnes ikke lenger i %1 (en annen bruker "
-                                                  "kan ha slettet den), og endringene ble ikke "
-                                                  "lagret.")
-                                           .arg(tableForMessages()),
-                                   text);
+            return Result::failure(goneText(), text);
         }
         return Result::success();
     }
@@ -3391,6 +3396,11 @@ QString Dataset::tableCaption(const QString &table)
 {
     const QString caption = g_tableCaption ? g_tableCaption(table) : QString();
     return caption.isEmpty() ? table : caption;
+}
+
+QString Dataset::rowGoneText(const QString &table)
+{
+    return rowGoneTextOf(tableCaption(table));
 }
 
 // ---- fetching and row access ------------------------------------------------------------

@@ -321,6 +321,9 @@ public:
     // gives the table's own name.
     static void setTableCaptions(QString (*caption)(const QString &table));
     static QString tableCaption(const QString &table);
+    // What a write of a row that another workstation deleted meanwhile is told, the table
+    // named by its caption: nothing of the write was stored.
+    static QString rowGoneText(const QString &table);
 
     // Incremental fetching, for grids.
     void setFetchRows(int rows); // rows per batch, 0: everything at once

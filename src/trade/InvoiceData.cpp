@@ -2,6 +2,7 @@
 
 #include "core/DataUnit.h"
 #include "core/DataUnitWrites.h"
+#include "core/HeldLines.h"
 #include "core/PostingAccounts.h"
 #include "core/TradeKinds.h"
 #include "platform/Dataset.h"
@@ -179,9 +180,13 @@ Result approveInvoice(TDatabaseModule &m, const QString &lead, Approval *outcome
     int payd = 0;
     bool found = false;
     const Result read = storedInvoiceState(m.MyConnection, id, false, &status, &payd, &found);
-    if (!read || !found)
-        return report(m.MyConnection,
-                      read ? Result::failure(QStringLiteral("Kunne ikke lese fakturaen.")) : read);
+    if (!read)
+        return report(m.MyConnection, read);
+    // Deleted at another workstation: nothing to book, and the card leaves it.
+    if (!found) {
+        m.DocumentGone(TradeKind::Invoice, id);
+        return report(m.MyConnection, Result::refusal(DocumentGoneText(TradeKind::Invoice)));
+    }
     if (!InvoiceApprovalAsked(status, payd)) {
         *outcome = Approval::AlreadyBooked;
         return Result::success();

@@ -293,6 +293,10 @@ Result RefuseReadOnlyItems(TDatabaseModule &m, bool shownReadOnly)
             return report(m.MyConnection, read);
         if (refusal.isEmpty() && !shownReadOnly)
             return Result::success();
+        TradeKind kind = TradeKind::Order;
+        int id = 0;
+        if (HeldLinesDocument(&kind, &id) && refusal == DocumentGoneText(kind))
+            m.DocumentGone(kind, id);
     }
     // Lines read-only for want of the write right on them say so, naming the table.
     if (refusal.isEmpty() && !m.ItemsQuery->canModify())

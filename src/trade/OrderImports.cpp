@@ -504,6 +504,8 @@ Result AddHoursOfCalendarRows(TDatabaseModule &m, const QString &mark, int *adde
                         NewLinesRefusal(m.MyConnection, TradeKind::Order, orderId, &refusal);
                 !r)
                 return r;
+            if (refusal == DocumentGoneText(TradeKind::Order))
+                m.DocumentGone(TradeKind::Order, orderId);
             if (!refusal.isEmpty())
                 return Result::refusal(refusal);
         }

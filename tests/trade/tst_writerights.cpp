@@ -952,6 +952,9 @@ void TestWriteRights::deletedRowChosen_data()
     const QString part = QStringLiteral(
             "Prosjektdelen som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
             "endringen ble ikke lagret.");
+    const QString order = QStringLiteral(
+            "Ordren som er valgt, finnes ikke lenger (den er slettet). Velg en annen; "
+            "endringen ble ikke lagret.");
     const struct
     {
         const char *table;
@@ -971,6 +974,7 @@ void TestWriteRights::deletedRowChosen_data()
             {"calendar", 0, "userid", "users", user},
             {"calendar", 0, "projectid", "project", project},
             {"calendar", 0, "systemid", "subproject", part},
+            {"calendar", 0, "orderid", "orders", order},
             {"jobs", 0, "external_company", "company", company},
             {"jobs", 0, "external_contact", "contact", contact},
             {"jobs", 0, "projectid", "project", project},
