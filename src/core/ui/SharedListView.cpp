@@ -89,7 +89,14 @@ void SharedListView::workOutForUser(std::function<QString()> workOut)
 
 void SharedListView::adoptFilter()
 {
-    if (m_dataset)
+    if (!m_dataset)
+        return;
+    // A filter its opener works out from the user is worked out so by the list too.
+    std::function<QString()> workOut =
+            m_dataset->workOut(Dataset::WorkedOut::Filter, m_dataset->filterSql());
+    if (workOut && !workOut().isNull())
+        claimUserFilter(std::move(workOut));
+    else
         claimFilter(m_dataset->filterSql());
 }
 
@@ -177,8 +184,18 @@ void SharedListView::putOn()
         m_putOn();
     else
         m_dataset->setFilterSql(m_filter);
-    if (m_query)
+    if (m_query) {
         m_appliedSql = m_dataset->sql();
+        return;
+    }
+    // A filter worked out from the user is the table's so long as it holds: whoever puts the
+    // table's view back after a state change works it out again, never the text noted.
+    std::function<QString()> own = m_putOn ? m_wanted : m_forUser;
+    if (own && m_dataset->kind() == Dataset::Kind::Table)
+        m_dataset->setWorkOut(
+                Dataset::WorkedOut::Filter,
+                [view = QPointer<SharedListView>(this), own] { return view ? own() : QString(); },
+                m_dataset->filterSql());
 }
 
 void SharedListView::apply()

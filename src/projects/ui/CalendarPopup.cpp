@@ -20,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QPointer>
 
 namespace {
 
@@ -45,6 +46,16 @@ TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(o
                               TDatabaseModule *m = DatabaseModule;
                               Switches.makeCurrent();
                               if (DirectFilter.isEmpty()) {
+                                  // An extra condition worked out from the user is
+                                  // worked out again whenever the calendar's view is.
+                                  if (m_extraForUser && Switches.extraWhere == m_extraMade)
+                                      m->CalendarTable->setWorkOut(
+                                              Dataset::WorkedOut::Selection,
+                                              [menu = QPointer<TCalendarPopupMenu>(this),
+                                               workOut = m_extraForUser] {
+                                                  return menu ? workOut() : QString();
+                                              },
+                                              m_extraMade);
                                   m->SetCalendarFilter(Switches.extraWhere);
                                   return;
                               }
