@@ -295,7 +295,7 @@ OpenReminder CheckOrder(TDatabaseModule &m, const QDate &today)
     Dataset *ds = m.OrderTable;
     readWith(
             m, ds,
-            [] {
+            []() -> QString {
                 return QLatin1Char('(') + TradeKindOf(TradeKind::Order).openFilter +
                         QStringLiteral(") and ") + userCondition(true);
             },
@@ -339,7 +339,7 @@ OpenReminder CheckPO(TDatabaseModule &m, const QDate &today)
     Dataset *ds = m.POTable;
     readWith(
             m, ds,
-            [] {
+            []() -> QString {
                 return PONotReceivedFilter() + QStringLiteral(" and userid=") +
                         QString::number(CurrentUserId);
             },

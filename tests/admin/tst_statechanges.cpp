@@ -1073,20 +1073,16 @@ void TestStateChanges::nothingReadForTheUserBefore()
 {
     QFETCH(QStringList, windows);
     QFETCH(QString, how);
-    for (const UserWindow &w : userWindows()) {
-        if (!windows.contains(QString::fromUtf8(w.name)))
-            continue;
-        QTest::mouseClick(m_main->modulePanel(w.module), Qt::LeftButton);
-        w.filter();
-        QCoreApplication::processEvents();
-    }
-    // The windows read Håkon's rows under his filters.
     {
+        // The windows read Håkon's rows under his filters.
         const ServerLog before(f->db().databaseName());
         QVERIFY2(before.error().isEmpty(), qPrintable(before.error()));
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w != m_main.get())
-                QTest::keyClick(w, Qt::Key_F5);
+        for (const UserWindow &w : userWindows()) {
+            if (!windows.contains(QString::fromUtf8(w.name)))
+                continue;
+            QTest::mouseClick(m_main->modulePanel(w.module), Qt::LeftButton);
+            w.filter();
+            QCoreApplication::processEvents();
         }
         QVERIFY(!namingHakon(before.statements()).isEmpty());
     }
@@ -1098,6 +1094,9 @@ void TestStateChanges::nothingReadForTheUserBefore()
     change(QStringLiteral("Bytt bruker"));
     QCoreApplication::processEvents();
     if (how != QLatin1String("Bytt bruker")) {
+        // Ørjan runs the database tools as a user administrator.
+        UserRights.replace(QRegularExpression(QStringLiteral("users=[A-Z]*;")),
+                           QStringLiteral("users=RWDIA;"));
         change(how);
         QCoreApplication::processEvents();
     }
@@ -1106,7 +1105,6 @@ void TestStateChanges::nothingReadForTheUserBefore()
         if (!w->isVisible() || w == m_main.get())
             continue;
         w->activateWindow();
-        QApplication::setActiveWindow(w);
         QCoreApplication::processEvents();
         QTest::keyClick(w, Qt::Key_F5);
     }
