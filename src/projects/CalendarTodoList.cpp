@@ -81,7 +81,8 @@ void readWith(TDatabaseModule &m, Dataset *ds, const std::function<QString()> &w
 // A filter that names nobody.
 void readWith(TDatabaseModule &m, Dataset *ds, const QString &filter, const QString &order)
 {
-    readWith(m, ds, [filter] { return filter; }, order);
+    readWith(
+            m, ds, [filter] { return filter; }, order);
 }
 
 QList<ToDoLine> readLines(Dataset *ds, bool withFrom)
@@ -169,8 +170,9 @@ QString ThisCalendarString(int id)
 QList<ToDoLine> RefreshToDoLines(TDatabaseModule &m, bool showInvolved)
 {
     Dataset *ds = m.CalendarTable;
-    readWith(m, ds, [showInvolved] { return MyToDoString(showInvolved); },
-             QStringLiteral("priority,time_from,created"));
+    readWith(
+            m, ds, [showInvolved] { return MyToDoString(showInvolved); },
+            QStringLiteral("priority,time_from,created"));
     return readLines(ds, false);
 }
 
@@ -194,9 +196,9 @@ bool TickToDo(TDatabaseModule &m, int id)
     Dataset *ds = m.CalendarTable;
     ds->disableControls();
     const QString saved = ds->filterSql();
-    const std::function<QString()> savedWorkOut =
-            ds->workOut(Dataset::WorkedOut::Filter, saved);
-    readWith(m, ds, [id] { return ThisToDoString(id); }, QString());
+    const std::function<QString()> savedWorkOut = ds->workOut(Dataset::WorkedOut::Filter, saved);
+    readWith(
+            m, ds, [id] { return ThisToDoString(id); }, QString());
     bool done = false;
     if (ds->isActive() && !ds->isEmpty() && ds->edit()) {
         ds->fieldByName(QStringLiteral("status")).setAsInteger(20);
@@ -232,12 +234,14 @@ bool AddToDo(TDatabaseModule &m, const QString &subject)
 
 void SelectToDoRow(TDatabaseModule &m, int id)
 {
-    readWith(m, m.CalendarTable, [id] { return ThisToDoString(id); }, QString());
+    readWith(
+            m, m.CalendarTable, [id] { return ThisToDoString(id); }, QString());
 }
 
 void SelectCalendarRow(TDatabaseModule &m, int id)
 {
-    readWith(m, m.CalendarTable, [id] { return ThisCalendarString(id); }, QString());
+    readWith(
+            m, m.CalendarTable, [id] { return ThisCalendarString(id); }, QString());
 }
 
 CertificateReminder CheckCertificate(TDatabaseModule &m, const QDate &today)

@@ -1019,8 +1019,7 @@ const QList<UserWindow> &userWindows()
             {"Timeregistrering, Mine", MainModule::TimeReg,
              [] { CalendarRegListForm->MineClick(); }},
             {"Kalender, Mine", MainModule::Calendar, [] { CalendarListForm->MineClick(); }},
-            {"Dokumenter, Mine", MainModule::Document,
-             [] { DocumentListForm->chooseFilter(3); }},
+            {"Dokumenter, Mine", MainModule::Document, [] { DocumentListForm->chooseFilter(3); }},
             // Last, as the issue met it: its reminders read orders and purchases last.
             {"To Do", MainModule::ToDo, [] {}},
     };
