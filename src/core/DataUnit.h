@@ -445,6 +445,10 @@ public:
         QString order;
         QStringList parts;
         QVariant row;
+        // How the filter and the selection part were worked out by the windows that set them
+        // (Dataset::workOut): put back, they are worked out again for the user logged on then.
+        std::function<QString()> filterWorkOut;
+        std::function<QString()> selectionWorkOut;
     };
     QList<SharedView> NoteSharedViews(const QList<Dataset *> &only = {}) const;
     // Each back as noted after a state change re-read or re-filtered it, read again: the

@@ -353,5 +353,20 @@ QString TDatabaseModule::SetCalendarFilter(const QString &extraWhere)
                          : QString());
     CalendarTable->setFilterSql(filter);
     CalendarExtraWhere = extraWhere;
+    // The filter names the user (its row access, "only mine", an extra condition a window
+    // works out from him): worked out again under the same switches when it is put back.
+    CalendarSwitches chosen = CalendarSwitches::current();
+    chosen.extraWhere = extraWhere;
+    CalendarTable->setWorkOut(
+            Dataset::WorkedOut::Filter,
+            [this, chosen,
+             extra = CalendarTable->workOut(Dataset::WorkedOut::Selection, extraWhere)] {
+                CalendarSwitches now = chosen;
+                const QString extraNow = extra ? extra() : QString();
+                if (!extraNow.isNull())
+                    now.extraWhere = extraNow;
+                return CalendarFilterText(now);
+            },
+            filter);
     return filter;
 }

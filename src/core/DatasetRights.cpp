@@ -131,6 +131,15 @@ QStringList readParts(const Parts &p)
     return values;
 }
 
+// The part that selects the rows (the where clause of a query built from parts, the calendar's
+// extra condition): the one a window may work out from the user logged on; -1 for none.
+int selectionPart(const Parts &p)
+{
+    if (p.texts.size() > 3)
+        return 3;
+    return p.texts.size() == 1 ? 0 : -1;
+}
+
 void writeParts(const Parts &p, const QStringList &values)
 {
     if (values.size() != p.texts.size() + (p.flag ? 1 : 0))
@@ -237,20 +246,36 @@ void readForUser(TDatabaseModule &m)
             table->close();
             continue;
         }
+        // A filter its window works out from the user is worked out for the new user: the
+        // text it has now names the user before.
+        const std::function<QString()> workOut =
+                table->workOut(Dataset::WorkedOut::Filter, table->filterSql());
+        const QString workedOut = workOut ? workOut() : QString();
         // The calendar's row access and its "only mine" name the user.
-        const bool calendarFilter = table == m.CalendarTable &&
+        const bool calendarFilter = workedOut.isNull() && table == m.CalendarTable &&
                 table->filterSql() != m.CalendarFilterText(CalendarExtraWhere);
         if (closedForEarlierUser(table)) {
-            if (calendarFilter)
+            if (!workedOut.isNull())
+                table->setFilterWorkedOut(workOut);
+            else if (calendarFilter)
                 m.SetCalendarFilter(CalendarExtraWhere);
             m.TableOpen(table, false, false);
             backAtClosedRow(table);
             continue;
         }
-        if (!table->isActive())
+        if (!table->isActive()) {
+            if (!workedOut.isNull() && workedOut != table->filterSql())
+                table->setFilterWorkedOut(workOut);
             continue;
+        }
         table->setReadOnly(!HasWriteRight(area));
-        if (calendarFilter) {
+        if (!workedOut.isNull() && workedOut != table->filterSql()) {
+            // Read from its start under the new filter: the row shown stays where it may.
+            const QVariant row = table->isEmpty() ? QVariant() : table->bookmark();
+            table->setFilterWorkedOut(workOut);
+            if (row.isValid() && table->isActive())
+                table->seekBookmark(row);
+        } else if (calendarFilter) {
             // Read from its start under the new filter: the row shown stays where it may.
             const QVariant row = table->isEmpty() ? QVariant() : table->bookmark();
             m.SetCalendarFilter(CalendarExtraWhere);
@@ -313,7 +338,13 @@ TDatabaseModule::NoteSharedViews(const QList<Dataset *> &only) const
         } else {
             v.filter = ds->sql();
         }
-        v.parts = readParts(partsOf(*this, ds));
+        const Parts parts = partsOf(*this, ds);
+        v.parts = readParts(parts);
+        if (ds->kind() == Dataset::Kind::Table)
+            v.filterWorkOut = ds->workOut(Dataset::WorkedOut::Filter, v.filter);
+        if (const int selection = selectionPart(parts); selection >= 0)
+            v.selectionWorkOut =
+                    ds->workOut(Dataset::WorkedOut::Selection, v.parts.value(selection));
         if (v.active && !ds->isEmpty())
             v.row = ds->bookmark();
         views.append(v);
@@ -321,13 +352,55 @@ TDatabaseModule::NoteSharedViews(const QList<Dataset *> &only) const
     return views;
 }
 
+namespace {
+
+// A view as noted, with the texts a window works out (a filter or selection naming the user)
+// worked out now: for the user logged on now, with the switches as they are now, never the
+// text noted under another. A work-out whose window has gone keeps the text noted.
+TDatabaseModule::SharedView workedOutNow(const TDatabaseModule &m,
+                                         const TDatabaseModule::SharedView &noted)
+{
+    TDatabaseModule::SharedView v = noted;
+    if (v.filterWorkOut) {
+        const QString filter = v.filterWorkOut();
+        if (filter.isNull())
+            v.filterWorkOut = nullptr;
+        else
+            v.filter = filter;
+    }
+    const int selection = selectionPart(partsOf(m, v.dataset));
+    if (v.selectionWorkOut && selection >= 0 && selection < v.parts.size()) {
+        const QString where = v.selectionWorkOut();
+        if (where.isNull())
+            v.selectionWorkOut = nullptr;
+        else
+            v.parts[selection] = where;
+    }
+    return v;
+}
+
+// The work-outs go on holding for the texts worked out now.
+void keepWorkOuts(const TDatabaseModule &m, const TDatabaseModule::SharedView &v)
+{
+    if (v.filterWorkOut)
+        v.dataset->setWorkOut(Dataset::WorkedOut::Filter, v.filterWorkOut, v.filter);
+    const int selection = selectionPart(partsOf(m, v.dataset));
+    if (v.selectionWorkOut && selection >= 0)
+        v.dataset->setWorkOut(Dataset::WorkedOut::Selection, v.selectionWorkOut,
+                              v.parts.value(selection));
+}
+
+} // namespace
+
 QList<Dataset *> TDatabaseModule::putBackViews(const QList<SharedView> &views, bool readAgain)
 {
     QList<Dataset *> gone;
-    for (const SharedView &v : views) {
-        Dataset *ds = v.dataset;
+    for (const SharedView &noted : views) {
+        Dataset *ds = noted.dataset;
         if (ds->isEditing())
             continue;
+        const SharedView v = workedOutNow(*this, noted);
+        keepWorkOuts(*this, v);
         const bool table = ds->kind() == Dataset::Kind::Table;
         const bool readable = HasReadRight(table ? TableArea(ds) : v.area);
         // Closed before: closed again when the change opened it for itself (the version-4
@@ -524,13 +597,21 @@ void TDatabaseModule::tellViewsReadAgain(const QList<SharedView> &views)
 void TDatabaseModule::ReadNotedAgain(const QList<SharedView> &views)
 {
     const OneMessageForTheChange once(m_rowsGoneTold);
-    // The windows' query parts and filters first, so that the reading below builds them.
-    for (const SharedView &v : views) {
+    // The windows' query parts and filters first, so that the reading below builds them: what
+    // a window works out from the user, worked out for the user logged on now.
+    for (const SharedView &noted : views) {
+        const SharedView v = workedOutNow(*this, noted);
         writeParts(partsOf(*this, v.dataset), v.parts);
         if (v.dataset->kind() == Dataset::Kind::Table && !v.active) {
             v.dataset->setFilterSql(v.filter);
             v.dataset->setOrderFields(v.order);
         }
+        // An open table's filter is worked out as it is read below, from the work-out that
+        // holds for the filter it has now.
+        SharedView kept = v;
+        if (v.active && v.dataset->kind() == Dataset::Kind::Table)
+            kept.filterWorkOut = nullptr;
+        keepWorkOuts(*this, kept);
     }
     readForUser(*this);
     tellRowsGone(putBackViews(views, false));

@@ -196,7 +196,7 @@ bool LocateLastRecord(LastRecordKind kind)
         // The registrations' filter holds the user's access to single rows: every registration
         // the user may see, not every one of the table (the last opened may be an earlier
         // user's).
-        ds->setFilterSql(RowAccessFilter(QStringLiteral("calendar"), false));
+        ds->setFilterWorkedOut([] { return RowAccessFilter(QStringLiteral("calendar"), false); });
     } else {
         ds->setFilterSql(QString());
     }

@@ -509,6 +509,12 @@ struct Dataset::Private
     int idIndex = -1;
     QString writeTable; // the table posts go to, resolved at open
     std::function<QString()> rowReach; // setRowReach()
+    struct WorkOut
+    {
+        std::function<QString()> workOut;
+        QString gave;
+    };
+    WorkOut workOuts[2]; // setWorkOut(), by WorkedOut
     bool keptGone = false; // the last read found the row it kept gone
     QHash<QString, QStringList> tableColumns; // lower-case table -> lower-case columns
 
@@ -2277,6 +2283,28 @@ void Dataset::setFilterSql(const QString &whereFragment)
 QString Dataset::filterSql() const
 {
     return d->filter;
+}
+
+void Dataset::setWorkOut(WorkedOut what, std::function<QString()> workOut, const QString &gave)
+{
+    Private::WorkOut &w = d->workOuts[static_cast<int>(what)];
+    w.workOut = std::move(workOut);
+    w.gave = gave;
+}
+
+std::function<QString()> Dataset::workOut(WorkedOut what, const QString &now) const
+{
+    const Private::WorkOut &w = d->workOuts[static_cast<int>(what)];
+    return w.workOut && w.gave == now ? w.workOut : std::function<QString()>();
+}
+
+void Dataset::setFilterWorkedOut(std::function<QString()> workOut)
+{
+    if (!workOut)
+        return;
+    const QString filter = workOut();
+    setWorkOut(WorkedOut::Filter, std::move(workOut), filter);
+    setFilterSql(filter);
 }
 
 void Dataset::setOrderFields(const QString &orderBy)

@@ -110,6 +110,19 @@ public:
     QString tableName() const;
     void setFilterSql(const QString &whereFragment);
     QString filterSql() const;
+    // A text of the dataset's view that names what the program may change under it (the user
+    // logged on, his initials, a switch): how the window that set it works it out. Filter is
+    // a table's filter; Selection the selection a query of the data module is built from (or
+    // the table's extra condition its filter follows). The work-out holds while the text is
+    // the one it last gave (gave); any other text set meanwhile is another window's, and
+    // workOut then answers none. Whoever puts the view back after a state change works the
+    // text out again, rather than setting the one noted before the change. A work-out that
+    // answers a null text has no owner any more.
+    enum class WorkedOut { Filter, Selection };
+    void setWorkOut(WorkedOut what, std::function<QString()> workOut, const QString &gave);
+    std::function<QString()> workOut(WorkedOut what, const QString &now) const;
+    // setFilterSql with the filter workOut gives now, which holds as the filter's work-out.
+    void setFilterWorkedOut(std::function<QString()> workOut);
     void setOrderFields(const QString &orderBy);
     QString orderFields() const;
 

@@ -12,6 +12,8 @@
 #include "printing/PrintEngine.h"
 #include "trade/POData.h"
 
+#include <QScopedValueRollback>
+
 QStringList ToDoPrintLines;
 
 namespace {
@@ -48,11 +50,15 @@ bool pageMayRead(const Dataset *ds)
 
 // The table read once with the filter and order (a null order keeps the table's): setting
 // either on an open table reads it again, so a change of order closes it first. Nothing is
-// read of a table the user may not read.
-void readWith(TDatabaseModule &m, Dataset *ds, const QString &filter, const QString &order)
+// read of a table the user may not read. The page's filters name the user: each is worked
+// out by workOut, which the table keeps, so that a state change that puts the table's view
+// back (a change of user, a restore) works it out for the user then.
+void readWith(TDatabaseModule &m, Dataset *ds, const std::function<QString()> &workOut,
+              const QString &order)
 {
     if (!pageMayRead(ds))
         return;
+    const QString filter = workOut();
     // The page's rows are not a card's: a card open on the table notes its own row first.
     if (ds->isActive() &&
         (ds->filterSql() != filter || (!order.isNull() && ds->orderFields() != order)))
@@ -69,6 +75,14 @@ void readWith(TDatabaseModule &m, Dataset *ds, const QString &filter, const QStr
     } else {
         ds->refresh();
     }
+    ds->setWorkOut(Dataset::WorkedOut::Filter, workOut, filter);
+}
+
+// A filter that names nobody.
+void readWith(TDatabaseModule &m, Dataset *ds, const QString &filter, const QString &order)
+{
+    readWith(
+            m, ds, [filter] { return filter; }, order);
 }
 
 QList<ToDoLine> readLines(Dataset *ds, bool withFrom)
@@ -156,14 +170,24 @@ QString ThisCalendarString(int id)
 QList<ToDoLine> RefreshToDoLines(TDatabaseModule &m, bool showInvolved)
 {
     Dataset *ds = m.CalendarTable;
-    readWith(m, ds, MyToDoString(showInvolved), QStringLiteral("priority,time_from,created"));
+    readWith(
+            m, ds, [showInvolved] { return MyToDoString(showInvolved); },
+            QStringLiteral("priority,time_from,created"));
     return readLines(ds, false);
 }
 
 QList<ToDoLine> RefreshCalendarLines(TDatabaseModule &m, bool showInvolved)
 {
     Dataset *ds = m.CalendarTable;
-    readWith(m, ds, MyCalendarString(showInvolved), QStringLiteral("time_from,priority,created"));
+    // The period is the one the lines were read for.
+    readWith(
+            m, ds,
+            [showInvolved, from = PeriodFrom, to = PeriodTo] {
+                const QScopedValueRollback chosenFrom(PeriodFrom, from);
+                const QScopedValueRollback chosenTo(PeriodTo, to);
+                return MyCalendarString(showInvolved);
+            },
+            QStringLiteral("time_from,priority,created"));
     return readLines(ds, true);
 }
 
@@ -172,7 +196,9 @@ bool TickToDo(TDatabaseModule &m, int id)
     Dataset *ds = m.CalendarTable;
     ds->disableControls();
     const QString saved = ds->filterSql();
-    readWith(m, ds, ThisToDoString(id), QString());
+    const std::function<QString()> savedWorkOut = ds->workOut(Dataset::WorkedOut::Filter, saved);
+    readWith(
+            m, ds, [id] { return ThisToDoString(id); }, QString());
     bool done = false;
     if (ds->isActive() && !ds->isEmpty() && ds->edit()) {
         ds->fieldByName(QStringLiteral("status")).setAsInteger(20);
@@ -181,6 +207,8 @@ bool TickToDo(TDatabaseModule &m, int id)
             ds->cancel();
     }
     ds->setFilterSql(saved);
+    if (savedWorkOut)
+        ds->setWorkOut(Dataset::WorkedOut::Filter, savedWorkOut, saved);
     ds->enableControls();
     return done;
 }
@@ -206,12 +234,14 @@ bool AddToDo(TDatabaseModule &m, const QString &subject)
 
 void SelectToDoRow(TDatabaseModule &m, int id)
 {
-    readWith(m, m.CalendarTable, ThisToDoString(id), QString());
+    readWith(
+            m, m.CalendarTable, [id] { return ThisToDoString(id); }, QString());
 }
 
 void SelectCalendarRow(TDatabaseModule &m, int id)
 {
-    readWith(m, m.CalendarTable, ThisCalendarString(id), QString());
+    readWith(
+            m, m.CalendarTable, [id] { return ThisCalendarString(id); }, QString());
 }
 
 CertificateReminder CheckCertificate(TDatabaseModule &m, const QDate &today)
@@ -267,10 +297,13 @@ OpenReminder CheckOrder(TDatabaseModule &m, const QDate &today)
 {
     OpenReminder r;
     Dataset *ds = m.OrderTable;
-    readWith(m, ds,
-             QLatin1Char('(') + TradeKindOf(TradeKind::Order).openFilter +
-                     QStringLiteral(") and ") + userCondition(true),
-             QString());
+    readWith(
+            m, ds,
+            []() -> QString {
+                return QLatin1Char('(') + TradeKindOf(TradeKind::Order).openFilter +
+                        QStringLiteral(") and ") + userCondition(true);
+            },
+            QString());
     const int n = countRows(ds);
     r.text = QStringLiteral("Du har totalt ") + QString::number(n) +
             QStringLiteral(" åpne ordrer. ");
@@ -308,10 +341,13 @@ OpenReminder CheckPO(TDatabaseModule &m, const QDate &today)
 {
     OpenReminder r;
     Dataset *ds = m.POTable;
-    readWith(m, ds,
-             PONotReceivedFilter() + QStringLiteral(" and userid=") +
-                     QString::number(CurrentUserId),
-             QString());
+    readWith(
+            m, ds,
+            []() -> QString {
+                return PONotReceivedFilter() + QStringLiteral(" and userid=") +
+                        QString::number(CurrentUserId);
+            },
+            QString());
     const int n = countRows(ds);
     r.text = QStringLiteral("Du har ") + QString::number(n) +
             QStringLiteral(" innkjøp som ikke er mottatt.");

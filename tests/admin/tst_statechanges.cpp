@@ -110,6 +110,8 @@ private Q_SLOTS:
     void cardOnARowGoneCloses();
     void timeCardKeepsItsRowUnderItsListsFilters_data();
     void timeCardKeepsItsRowUnderItsListsFilters();
+    void nothingReadForTheUserBefore_data();
+    void nothingReadForTheUserBefore();
 
 private:
     // The window opened as the user opens it; the dataset it shows.
@@ -992,3 +994,120 @@ void TestStateChanges::timeCardKeepsItsRowUnderItsListsFilters()
 
 QTEST_MAIN(TestStateChanges)
 #include "tst_statechanges.moc"
+
+namespace {
+
+// A window Håkon opens on a filter that names him, as he opens it from the main window.
+struct UserWindow
+{
+    const char *name;
+    MainModule module;
+    std::function<void()> filter;
+};
+
+const QList<UserWindow> &userWindows()
+{
+    static const QList<UserWindow> windows = {
+            {"Ordre, Mine", MainModule::Order,
+             [] {
+                 OrderListForm->chooseFilter(OrderFilterOpen);
+                 OrderListForm->cMine->click();
+             }},
+            {"Ordre, Mine pågående", MainModule::Order,
+             [] { OrderListForm->chooseFilter(OrderFilterMineOpen); }},
+            {"Innkjøp, Mine", MainModule::PO, [] { POListForm->cMine->click(); }},
+            {"Timeregistrering, Mine", MainModule::TimeReg,
+             [] { CalendarRegListForm->MineClick(); }},
+            {"Kalender, Mine", MainModule::Calendar, [] { CalendarListForm->MineClick(); }},
+            {"Dokumenter, Mine", MainModule::Document, [] { DocumentListForm->chooseFilter(3); }},
+            // Last, as the issue met it: its reminders read orders and purchases last.
+            {"To Do", MainModule::ToDo, [] {}},
+    };
+    return windows;
+}
+
+// The statements that name Håkon (id 1, initials HS): as a user condition on a column that
+// holds a user's id, or his initials in a persons pattern.
+QStringList namingHakon(const QStringList &statements)
+{
+    static const QRegularExpression userId(
+            QStringLiteral("(?<![\\w])(?:\\w+\\.)?`?(?:userid|user|internalcontact|author|"
+                           "mainperson|certowner)`?\\s*=\\s*'?1'?(?![\\w.])"),
+            QRegularExpression::CaseInsensitiveOption);
+    QStringList naming;
+    for (const QString &statement : statements) {
+        if (statement.contains(userId) || statement.contains(QStringLiteral("%HS%")))
+            naming << statement;
+    }
+    return naming;
+}
+
+} // namespace
+
+void TestStateChanges::nothingReadForTheUserBefore_data()
+{
+    QTest::addColumn<QStringList>("windows");
+    QTest::addColumn<QString>("how");
+    QList<std::pair<QString, QStringList>> sets;
+    QStringList all;
+    for (const UserWindow &w : userWindows()) {
+        sets.append({QString::fromUtf8(w.name), {QString::fromUtf8(w.name)}});
+        all << QString::fromUtf8(w.name);
+    }
+    sets.append({QStringLiteral("alle"), all});
+    for (const char *how : {"Bytt bruker", "Kjør SQL fra fil", "Kjør SQL fra fil, sikkerhetskopi",
+                            "Importer kontoplan", "Hent konfigurasjonsfil"}) {
+        for (const auto &[name, windows] : sets)
+            QTest::addRow("%s, %s", how, qPrintable(name)) << windows << QString::fromUtf8(how);
+    }
+}
+
+// Håkon has windows open on filters that name him: the to-do page, the order list "Mine" and
+// "Mine pågående/involverte", the purchase list "Mine", the time registration list's and the
+// calendar's "Mine", the document list's "Mine dokument". "Bytt bruker" to Ørjan, then (but
+// for the change alone) a restore, "Kjør SQL fra fil", the version-4 import or the settings
+// download: from the change on, no statement of the program names Håkon, his id or his
+// initials; every view is worked out for Ørjan.
+void TestStateChanges::nothingReadForTheUserBefore()
+{
+    QFETCH(QStringList, windows);
+    QFETCH(QString, how);
+    {
+        // The windows read Håkon's rows under his filters.
+        const ServerLog before(f->db().databaseName());
+        QVERIFY2(before.error().isEmpty(), qPrintable(before.error()));
+        for (const UserWindow &w : userWindows()) {
+            if (!windows.contains(QString::fromUtf8(w.name)))
+                continue;
+            QTest::mouseClick(m_main->modulePanel(w.module), Qt::LeftButton);
+            w.filter();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!namingHakon(before.statements()).isEmpty());
+    }
+    if (how == QLatin1String("Kjør SQL fra fil, sikkerhetskopi"))
+        QVERIFY(FullBackup(*m, m_dir.path(), &m_backup).ok());
+
+    const ServerLog server(f->db().databaseName());
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    change(QStringLiteral("Bytt bruker"));
+    QCoreApplication::processEvents();
+    if (how != QLatin1String("Bytt bruker")) {
+        // Ørjan runs the database tools as a user administrator.
+        UserRights.replace(QRegularExpression(QStringLiteral("users=[A-Z]*;")),
+                           QStringLiteral("users=RWDIA;"));
+        change(how);
+        QCoreApplication::processEvents();
+    }
+    // Every window comes to the front and is refreshed, as Ørjan goes through them.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w == m_main.get())
+            continue;
+        w->activateWindow();
+        QCoreApplication::processEvents();
+        QTest::keyClick(w, Qt::Key_F5);
+    }
+    QCoreApplication::processEvents();
+    const QStringList naming = namingHakon(server.statements());
+    QVERIFY2(naming.isEmpty(), qPrintable(naming.join(QStringLiteral("\n"))));
+}

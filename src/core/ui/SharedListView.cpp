@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
@@ -71,13 +72,17 @@ void SharedListView::setUserFilter(std::function<QString()> workOut)
 {
     setFilter(workOut());
     workOutForUser(std::move(workOut));
+    keepWorkOut(m_filter);
 }
 
 void SharedListView::claimUserFilter(std::function<QString()> workOut)
 {
     claimFilter(workOut());
-    if (!m_wanted && !m_query)
+    if (!m_wanted && !m_query) {
         workOutForUser(std::move(workOut));
+        // The list's routine sets the filter next.
+        keepWorkOut(m_filter);
+    }
 }
 
 void SharedListView::workOutForUser(std::function<QString()> workOut)
@@ -89,7 +94,14 @@ void SharedListView::workOutForUser(std::function<QString()> workOut)
 
 void SharedListView::adoptFilter()
 {
-    if (m_dataset)
+    if (!m_dataset)
+        return;
+    // A filter its opener works out from the user is worked out so by the list too.
+    std::function<QString()> workOut =
+            m_dataset->workOut(Dataset::WorkedOut::Filter, m_dataset->filterSql());
+    if (workOut && !workOut().isNull())
+        claimUserFilter(std::move(workOut));
+    else
         claimFilter(m_dataset->filterSql());
 }
 
@@ -179,6 +191,20 @@ void SharedListView::putOn()
         m_dataset->setFilterSql(m_filter);
     if (m_query)
         m_appliedSql = m_dataset->sql();
+    else
+        keepWorkOut(m_dataset->filterSql());
+}
+
+void SharedListView::keepWorkOut(const QString &filter)
+{
+    // A filter worked out from the user is the table's so long as it holds: whoever puts the
+    // table's view back after a state change works it out again, never the text noted.
+    std::function<QString()> own = m_putOn ? m_wanted : m_forUser;
+    if (own && m_dataset && m_dataset->kind() == Dataset::Kind::Table)
+        m_dataset->setWorkOut(
+                Dataset::WorkedOut::Filter,
+                [view = QPointer<SharedListView>(this), own] { return view ? own() : QString(); },
+                filter);
 }
 
 void SharedListView::apply()
@@ -238,6 +264,7 @@ bool SharedListView::followChangeOfUser(const std::function<bool()> &change)
 {
     QList<QPointer<SharedListView>> views;
     QList<SharedListView *> held;
+    QHash<SharedListView *, QString> filtersBefore;
     for (QWidget *w : QApplication::allWidgets()) {
         SharedListView *view = of(w);
         // The item lines of the cards and lists are built again from their parts by the
@@ -247,25 +274,35 @@ bool SharedListView::followChangeOfUser(const std::function<bool()> &change)
             view->m_dataset == DatabaseModule->UserTable)
             continue;
         views << view;
-        if (w->isVisible() && view->m_hasFilter && view->holdsOwnFilter())
+        if (w->isVisible() && view->m_hasFilter && view->holdsOwnFilter()) {
             held << view;
+            if (view->m_dataset->kind() == Dataset::Kind::Table)
+                filtersBefore.insert(view, view->m_dataset->filterSql());
+        }
     }
     if (!change())
         return false;
     for (const QPointer<SharedListView> &view : std::as_const(views)) {
         if (view)
-            view->followUser(held.contains(view.data()));
+            view->followUser(held.contains(view.data()), filtersBefore.value(view.data()));
     }
     return true;
 }
 
-void SharedListView::followUser(bool held)
+void SharedListView::followUser(bool held, const QString &filterBefore)
 {
     if (!m_dataset)
         return;
     if (m_forUser)
         m_filter = m_forUser();
-    if (!held || m_dataset->isEditing() || holdsOwnFilter())
+    if (!held || m_dataset->isEditing())
+        return;
+    // The change read the table under the list's filter worked out for the new user, and put
+    // back the row it stood on, held whether or not that filter selects it (a card's row):
+    // the list shows the new user's rows alone, read once more under it.
+    const bool workedOutAnew = (m_forUser || m_wanted) && !m_query &&
+            m_dataset->kind() == Dataset::Kind::Table && m_dataset->filterSql() != filterBefore;
+    if (holdsOwnFilter() && !workedOutAnew)
         return;
     // A query the new user may not read stays closed: opening it is the opener's.
     if (m_query && !m_dataset->isActive())

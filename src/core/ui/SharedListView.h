@@ -113,7 +113,9 @@ private:
     QStringList ownParts() const;
     void noteRow();
     void putOn();
-    void followUser(bool held);
+    // The list's filter, when it names the user, kept as the table's work-out for filter.
+    void keepWorkOut(const QString &filter);
+    void followUser(bool held, const QString &filterBefore);
     void workOutForUser(std::function<QString()> workOut);
 
     Dataset *m_dataset;

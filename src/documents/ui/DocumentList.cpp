@@ -54,6 +54,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -274,6 +275,15 @@ TDocumentListForm::TDocumentListForm(QWidget *parent)
         DocumentWhere = m_where;
         DocumentOrderBy = m_order;
         DatabaseModule->ReopenDocumentQuery();
+        // A selection worked out from the user ("Mine") is worked out again whenever the
+        // documents' view is put back after a state change, never taken as noted.
+        if (m_whereForUser)
+            DatabaseModule->DocumentQuery->setWorkOut(
+                    Dataset::WorkedOut::Selection,
+                    [list = QPointer<TDocumentListForm>(this), workOut = m_whereForUser] {
+                        return list ? workOut() : QString();
+                    },
+                    DocumentWhere);
     });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

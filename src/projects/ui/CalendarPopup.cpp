@@ -20,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QPointer>
 
 namespace {
 
@@ -40,18 +41,27 @@ TCalendarPopupMenu::TCalendarPopupMenu(QWidget *owner) : QMenu(owner), m_owner(o
 {
     setObjectName(QStringLiteral("CalendarPopupMenu"));
     View = new SharedListView(owner, calendarPopupCalendar());
-    View->setFilterSource([this] { return FilterText(); },
-                          [this] {
-                              TDatabaseModule *m = DatabaseModule;
-                              Switches.makeCurrent();
-                              if (DirectFilter.isEmpty()) {
-                                  m->SetCalendarFilter(Switches.extraWhere);
-                                  return;
-                              }
-                              if (m->CalendarTable->orderFields().isEmpty())
-                                  m->CalendarTable->setOrderFields(QStringLiteral("time_from"));
-                              SetSharedFilter(m->CalendarTable, DirectFilter);
-                          });
+    View->setFilterSource(
+            [this] { return FilterText(); },
+            [this] {
+                TDatabaseModule *m = DatabaseModule;
+                Switches.makeCurrent();
+                if (DirectFilter.isEmpty()) {
+                    // An extra condition worked out from the user is worked out again
+                    // whenever the calendar's view is.
+                    if (m_extraForUser && Switches.extraWhere == m_extraMade)
+                        m->CalendarTable->setWorkOut(
+                                Dataset::WorkedOut::Selection,
+                                [menu = QPointer<TCalendarPopupMenu>(this),
+                                 workOut = m_extraForUser] { return menu ? workOut() : QString(); },
+                                m_extraMade);
+                    m->SetCalendarFilter(Switches.extraWhere);
+                    return;
+                }
+                if (m->CalendarTable->orderFields().isEmpty())
+                    m->CalendarTable->setOrderFields(QStringLiteral("time_from"));
+                SetSharedFilter(m->CalendarTable, DirectFilter);
+            });
     addListEditEntries(owner, this,
                        {[this] { Ny1Click(); }, [this] { Rediger1Click(); },
                         [this] { Slett1Click(); }, [this] { Oppdater1Click(); }});
