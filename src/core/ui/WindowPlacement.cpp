@@ -537,6 +537,17 @@ void centreOnScreen(QWidget *window)
     centreOn(window, s->availableGeometry(), owner);
 }
 
+void placeFrame(QWidget *window, const std::function<QPoint(const QSize &frame)> &place)
+{
+    // Moved by the program: the show rules leave its place alone.
+    const QPoint at = place(window->frameGeometry().size());
+    window->move(at);
+    moveFrameTo(window, at);
+    WhenFramed::arrange(window, "placeWhenFramed", [place](QWidget *w) {
+        placeOnScreen(w, place(w->frameGeometry().size()), true);
+    });
+}
+
 void fitOnScreen(QWidget *window)
 {
     placeOnScreen(window, window->pos(), false);
