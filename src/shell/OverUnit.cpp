@@ -324,6 +324,13 @@ void TOverForm::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && Image2)
         updatePictures();
+    // Its caption bar may offer to minimise it, which would leave it out of reach (it has no
+    // entry in the task bar): it stays on the screen.
+    if (event->type() == QEvent::WindowStateChange && m_ownWindow && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (m_ownWindow && isMinimized())
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+        });
 }
 
 void TOverForm::showEvent(QShowEvent *event)
