@@ -9,6 +9,7 @@
 #include "core/ui/BvIcons.h"
 #include "core/ui/CaptionPanel.h"
 #include "core/ui/WindowPlacement.h"
+#include "core/ui/WindowShowRules.h"
 #include "documents/ui/AutoDocumentSetup.h"
 #include "documents/ui/DocumentData.h"
 #include "documents/ui/DocumentList.h"
@@ -19,9 +20,11 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -71,6 +74,8 @@ TOverForm::TOverForm(QWidget *host) : QWidget(host)
     setObjectName(QStringLiteral("OverForm"));
     setWindowTitle(QStringLiteral("Brevandolin"));
     setAcceptDrops(true);
+    // As a window of its own it floats beside the work, opened by none.
+    KeepOutOfModalOwners(this);
     QFont f = font();
     f.setPixelSize(scaledPixels(13, this));
     setFont(f);
@@ -120,6 +125,15 @@ TOverForm::~TOverForm()
 void TOverForm::setHost(QWidget *host)
 {
     m_home = host;
+    if (m_ownWindow) {
+        if (parentWidget() != host) {
+            const bool wanted = m_wanted;
+            setParent(host, windowFlags());
+            if (wanted)
+                show();
+        }
+        return;
+    }
     followFront();
 }
 
@@ -147,6 +161,8 @@ bool TOverForm::mayHost(const QWidget *window) const
 void TOverForm::followFront()
 {
     m_followPending = false;
+    if (m_ownWindow)
+        return;
     QWidget *front = m_home;
     // The window activated last lies in front: a framed one covers the side window where it
     // is, the main window takes it back.
@@ -193,14 +209,19 @@ void TOverForm::moveInto(QWidget *host)
         }
     }
     placeInHost();
-    if (wanted)
+    if (wanted) {
+        // Shown again in its new host, in the form it has: the mode counts as it is shown
+        // by the main window.
+        m_moving = true;
         show();
+        m_moving = false;
+    }
 }
 
 void TOverForm::placeInHost()
 {
     const QWidget *host = parentWidget();
-    if (!host)
+    if (!host || isWindow())
         return;
     move(host->width() - width(), 0);
     raise();
@@ -222,7 +243,7 @@ bool TOverForm::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
-    if (!watched->isWidgetType())
+    if (m_ownWindow || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
     const bool ownHost = w == parentWidget();
@@ -303,24 +324,101 @@ void TOverForm::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && Image2)
         updatePictures();
+    // Its caption bar may offer to minimise it, which would leave it out of reach (it has no
+    // entry in the task bar): it stays on the screen.
+    if (event->type() == QEvent::WindowStateChange && m_ownWindow && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (m_ownWindow && isMinimized())
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+        });
+}
+
+void TOverForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_ownWindow)
+        return;
+    // Placed by its inside before the window system framed it, and framed without a move to
+    // tell of it: placed again by the frame it has.
+    QTimer::singleShot(0, this, [this] {
+        if (m_ownWindow && isVisible() && frameGeometry().size() != size())
+            placeOnWorkArea();
+    });
+}
+
+void TOverForm::closeEvent(QCloseEvent *event)
+{
+    // A window manager's close (a key, its menu) would lose it until the main window shows
+    // again: the program hides it itself with the main window, and closes it never.
+    event->ignore();
 }
 
 void TOverForm::setVisible(bool visible)
 {
     m_wanted = visible;
     // The frame changes before the window maps, so the show work runs first.
-    if (visible && !isVisible())
+    if (visible && !isVisible()) {
         FormShow();
+        // A change of form takes it out of its host for a moment.
+        m_wanted = true;
+    }
     QWidget::setVisible(visible);
 }
 
 void TOverForm::FormShow()
 {
+    if (!m_moving)
+        takeForm(wantsOwnWindow());
     paintPanel(this, DesktopColorTopPanel);
     setFixedSize(scaledPixels(OverUnitFormWidth, this), scaledPixels(CaptionPanelHeight, this));
-    placeInHost();
+    if (m_ownWindow)
+        placeOnWorkArea();
+    else
+        placeInHost();
     updatePictures();
     UpdateProjectMark();
+}
+
+bool TOverForm::wantsOwnWindow() const
+{
+    return WindowModeName == QLatin1String("Win7") &&
+            WindowSystemKeepsOnTop(QGuiApplication::platformName());
+}
+
+void TOverForm::takeForm(bool ownWindow)
+{
+    if (ownWindow == m_ownWindow && ownWindow == isWindow())
+        return;
+    m_ownWindow = ownWindow;
+    if (m_reserved)
+        m_reserved->setRightReserve(0);
+    m_reserved = nullptr;
+    if (ownWindow) {
+        // A small caption bar to move it by, no buttons: the program alone closes it. Given
+        // to the main window it goes with it, and the window manager keeps it over it too.
+        setParent(m_home,
+                  Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint);
+    } else {
+        setParent(m_home, Qt::Widget);
+        // The window in front at its place takes it once it shows.
+        followSoon();
+    }
+}
+
+void TOverForm::placeOnWorkArea()
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect work = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    int areaWidth = RegReadInt(QStringLiteral("WinFrameWidth"));
+    if (areaWidth < 300)
+        areaWidth = work.width();
+    const int left = RegReadInt(QStringLiteral("WinFrameLeft"));
+    const int top = RegReadInt(QStringLiteral("WinFrameTop"));
+    // Its right edge, border and all, at the area's right edge.
+    placeFrame(this, [areaWidth, left, top](const QSize &frame) {
+        return QPoint(areaWidth - frame.width() + left, top);
+    });
 }
 
 void TOverForm::UpdateProjectMark()
@@ -386,6 +484,12 @@ void TOverForm::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     ImportDroppedFiles(files);
+}
+
+bool WindowSystemKeepsOnTop(const QString &platformName)
+{
+    // Wayland lets no program put its window above others.
+    return !platformName.startsWith(QLatin1String("wayland"), Qt::CaseInsensitive);
 }
 
 TOverForm *EnsureOverForm(QWidget *host)

@@ -179,7 +179,10 @@ void TWindowForm::FormShow()
     }
     setFixedHeight(scaledPixels(HeaderHeight, this) + visibleRows * scaledPixels(RowHeight, this));
     if (OverForm && OverForm->isVisible()) {
-        const QPoint overTopRight = OverForm->mapToGlobal(QPoint(OverForm->width(), 0));
+        // The side window as a window of its own is aligned by its frame, caption bar and all.
+        const QPoint overTopRight = OverForm->isWindow()
+                ? OverForm->frameGeometry().topRight() + QPoint(1, 0)
+                : OverForm->mapToGlobal(QPoint(OverForm->width(), 0));
         move(overTopRight.x() - frameGeometry().width(), overTopRight.y());
     } else {
         centreOnCurrentPlacement(this);

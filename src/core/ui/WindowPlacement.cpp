@@ -537,6 +537,24 @@ void centreOnScreen(QWidget *window)
     centreOn(window, s->availableGeometry(), owner);
 }
 
+void placeFrame(QWidget *window, const std::function<QPoint(const QSize &frame)> &place)
+{
+    // Moved by the program: the show rules leave its place alone.
+    window->move(place(window->frameGeometry().size()));
+    // Once the frame is known the inside is placed: a window manager can take a frame's
+    // place asked for as the inside's (its caption bar's height too low).
+    const auto putInside = [place](QWidget *w) {
+        const QRect frame = w->frameGeometry();
+        const QPoint inside = place(frame.size()) + (w->geometry().topLeft() - frame.topLeft());
+        if (QWindow *handle = w->windowHandle())
+            handle->setPosition(inside);
+    };
+    if (window->isVisible() && window->frameGeometry() != window->geometry())
+        putInside(window);
+    else
+        WhenFramed::arrange(window, "placeWhenFramed", putInside);
+}
+
 void fitOnScreen(QWidget *window)
 {
     placeOnScreen(window, window->pos(), false);

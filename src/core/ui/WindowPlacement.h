@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // Window placement and the desktop colours on the windows. Windows give their placement
@@ -58,6 +60,10 @@ void centreOnOwner(QWidget *window);
 // Moves a window to the middle of the work area of the screen its owner is on, kept there
 // once its frame is known.
 void centreOnScreen(QWidget *window);
+// Puts a window's frame (title bar and border included) where `place` says for a frame of the
+// given size: now, by what Qt knows of the frame, and again once the window system has framed
+// the window, so that a place measured from the right edge holds for the frame's real width.
+void placeFrame(QWidget *window, const std::function<QPoint(const QSize &frame)> &place);
 // Shrinks a window larger than its screen's work area to that area (no further than its
 // minimum size) and moves it into the area.
 void fitOnScreen(QWidget *window);
