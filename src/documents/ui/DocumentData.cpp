@@ -401,7 +401,10 @@ TDocumentDataForm *EnsureDocumentDataForm()
 
 void StartDocumentFolderWatch()
 {
-    EnsureDocumentDataForm();
+    // The watch is the card's timer: without one set up, the card is built when it is first
+    // asked for, not at every start before the main window is painted.
+    if (RegReadInt(QStringLiteral("AutoDocumentTimer")) > 0)
+        EnsureDocumentDataForm();
 }
 
 void ScanDocumentFolderNow()

@@ -42,7 +42,8 @@ private:
 
 extern TDocumentDataForm *DocumentDataForm;
 TDocumentDataForm *EnsureDocumentDataForm();
-// Creates the card, and with it the folder watch (at start-up).
+// Starts the folder watch when one is set up (at start-up): it is the card's timer, so the card
+// is created then; otherwise not until it is first asked for.
 void StartDocumentFolderWatch();
 // "Skann dokumentmappen for nye filer": one run now, also after the card's cancel.
 void ScanDocumentFolderNow();
