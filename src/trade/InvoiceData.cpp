@@ -243,8 +243,10 @@ Result ApproveInvoiceBeforeReminder(TDatabaseModule &m, bool *booked)
 Result RefuseUnbookedInvoice(TDatabaseModule &m, bool lock)
 {
     const int id = invoiceId(m.InvoiceTable);
+    // An invoice not stored yet has no booking either.
     if (id <= 0)
-        return Result::success();
+        return lock ? Result::refusal(InvoiceApproveFirstText())
+                    : notice(m.MyConnection, InvoiceApproveFirstText());
     QString status;
     int payd = 0;
     bool found = false;
@@ -358,7 +360,7 @@ Result StoreInvoiceReminder(TDatabaseModule &m, double fee, const QDate &today)
 {
     Dataset *invoice = m.InvoiceTable;
     if (invoiceId(invoice) <= 0)
-        return Result::success();
+        return Result::refusal(InvoiceApproveFirstText());
     MessagesAfterWork held;
     return runCommittedWrite(m.MyConnection, {invoice}, [&]() -> Result {
         // Never "Purring" without the booking: read under a lock, as stored.
