@@ -111,7 +111,17 @@ QString businessSchemaScript()
 
 QStringList businessTableNames()
 {
-    return tablesCreatedBy(businessSchemaScript());
+    // Asked at the first statement the program checks: the script's CREATE TABLE statements
+    // each begin a line, so picking those lines spares splitting the whole script (its
+    // comments, texts and triggers) on the way to the main window.
+    static const QRegularExpression re(
+            QStringLiteral(R"(^CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?`?([^`\s(]+)`?)"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    QStringList tables;
+    const QString script = businessSchemaScript();
+    for (QRegularExpressionMatchIterator it = re.globalMatch(script); it.hasNext();)
+        tables.append(it.next().captured(1));
+    return tables;
 }
 
 Result createSchemaFromScript(QSqlDatabase db, const QString &script)

@@ -494,6 +494,8 @@ bool TestSchema::createSchema(TestDatabase &tdb)
 void TestSchema::scriptCreatesTheTablesInOrder()
 {
     QCOMPARE(businessTableNames(), expectedTableNames());
+    // The quick pick of the names at start-up names what the whole script makes.
+    QCOMPARE(businessTableNames(), tablesCreatedBy(businessSchemaScript()));
 }
 
 void TestSchema::everyColumnIsAsListed()
