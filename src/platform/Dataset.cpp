@@ -187,22 +187,40 @@ QString aliasOf(const QString &sql, const QString &table)
 {
     if (table.isEmpty())
         return QString();
-    // Compiling the pattern costs more than matching it, and every open asks again for the
-    // same few tables.
-    thread_local QHash<QString, QRegularExpression> patterns;
-    auto it = patterns.constFind(table);
-    if (it == patterns.cend()) {
-        it = patterns.insert(
-                table,
-                QRegularExpression(
-                        QStringLiteral(
-                                "\\b(?:FROM|JOIN)\\s+`?%1`?\\s+(?:AS\\s+)?`?([A-Za-z0-9_$]+)`?")
-                                .arg(QRegularExpression::escape(table)),
-                        QRegularExpression::CaseInsensitiveOption));
+    // One pattern for every table, compiled once: a pattern of its own for each table cost
+    // more to compile than all the matching of the start-up's lists. Each table with its
+    // alias is tried in turn, at the first place where a FROM or JOIN names the table.
+    static const QRegularExpression named(
+            QStringLiteral("\\b(?:FROM|JOIN)\\s+`?([A-Za-z0-9_$]+)`?\\s+(?:AS\\s+)?`?"
+                           "([A-Za-z0-9_$]+)`?"),
+            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_$]+$"));
+    QRegularExpressionMatch m;
+    int aliasGroup = 1;
+    if (plainName.match(table).hasMatch()) {
+        // The table's name is a whole word there, so it is the word the pattern takes.
+        bool found = false;
+        for (qsizetype from = 0;; from = m.capturedStart() + 1) {
+            m = named.match(sql, from);
+            if (!m.hasMatch())
+                break;
+            if (m.capturedView(1).compare(table, Qt::CaseInsensitive) == 0) {
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return QString();
+        aliasGroup = 2;
+    } else {
+        m = QRegularExpression(
+                    QStringLiteral("\\b(?:FROM|JOIN)\\s+`?%1`?\\s+(?:AS\\s+)?`?([A-Za-z0-9_$]+)`?")
+                            .arg(QRegularExpression::escape(table)),
+                    QRegularExpression::CaseInsensitiveOption)
+                    .match(sql);
+        if (!m.hasMatch())
+            return QString();
     }
-    const QRegularExpressionMatch m = it->match(sql);
-    if (!m.hasMatch())
-        return QString();
     static const QStringList keywords = {
             QStringLiteral("left"),    QStringLiteral("right"),         QStringLiteral("inner"),
             QStringLiteral("outer"),   QStringLiteral("join"),          QStringLiteral("cross"),
@@ -212,7 +230,7 @@ QString aliasOf(const QString &sql, const QString &table)
             QStringLiteral("using"),   QStringLiteral("use"),           QStringLiteral("force"),
             QStringLiteral("ignore"),  QStringLiteral("for"),           QStringLiteral("lock"),
             QStringLiteral("window"),  QStringLiteral("procedure")};
-    const QString alias = m.captured(1);
+    const QString alias = m.captured(aliasGroup);
     return keywords.contains(alias.toLower()) ? QString() : alias;
 }
 
@@ -714,8 +732,9 @@ struct Dataset::Private
                               QStringLiteral("BV_GATE"));
             return false;
         }
-        if (DatasetCursors::mayStream(db(), selectText)) {
-            out = pageRows > 0 && DatasetCursors::mayPage(selectText)
+        if (const DatasetCursors::Reading reading = DatasetCursors::readingOf(db(), selectText);
+            reading != DatasetCursors::Reading::Own) {
+            out = pageRows > 0 && reading == DatasetCursors::Reading::Page
                     ? DatasetCursors::firstPage(db(), selectText, bindsOf(selectText), pageRows,
                                                 error)
                     : DatasetCursors::stream(db(), selectText, bindsOf(selectText), error);

@@ -805,16 +805,32 @@ std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql
     return run(db, sql, binds, -1, error);
 }
 
-bool mayPage(const QString &sql)
+namespace {
+
+// Only where " LIMIT n" at the end limits the statement's own rows and nothing else: no
+// limit, union, comment or second statement of its own (words inside quoted texts count
+// too: such a statement is simply streamed).
+bool limitFits(const QString &sql)
 {
-    // Only where " LIMIT n" at the end limits the statement's own rows and nothing else:
-    // no limit, union, comment or second statement of its own (words inside quoted texts
-    // count too: such a statement is simply streamed).
     static const QRegularExpression own(
             QStringLiteral("[;#]|--|/\\*|\\b(LIMIT|OFFSET|FETCH|UNION|EXCEPT|INTERSECT|"
                            "PROCEDURE)\\b"),
             QRegularExpression::CaseInsensitiveOption);
-    return !needsOwnConnection(sql) && !own.match(sql).hasMatch();
+    return !own.match(sql).hasMatch();
+}
+
+} // namespace
+
+bool mayPage(const QString &sql)
+{
+    return !needsOwnConnection(sql) && limitFits(sql);
+}
+
+Reading readingOf(const QSqlDatabase &db, const QString &sql)
+{
+    if (!mayStream(db, sql))
+        return Reading::Own;
+    return limitFits(sql) ? Reading::Page : Reading::Stream;
 }
 
 std::unique_ptr<DatasetCursor> firstPage(const QSqlDatabase &db, const QString &sql,
@@ -831,7 +847,7 @@ void pagesAhead(const QSqlDatabase &db, const QList<PageAhead> &pages)
         return;
     QByteArrayList texts;
     for (const PageAhead &p : pages) {
-        if (mayStream(db, p.sql) && mayPage(p.sql))
+        if (readingOf(db, p.sql) == Reading::Page)
             texts << pageText(p.sql, p.binds, qMax(0, p.rows));
     }
     // One statement alone costs its own read the same round trip.

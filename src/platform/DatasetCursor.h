@@ -66,6 +66,11 @@ std::unique_ptr<DatasetCursor> stream(const QSqlDatabase &db, const QString &sql
 // Whether firstPage() may read the SELECT: " LIMIT n" can be put at its end.
 bool mayPage(const QString &sql);
 
+// Both questions at once, the statement's text looked through once: on db's own connection,
+// streamed (mayStream()) or also paged (mayPage()).
+enum class Reading { Own, Stream, Page };
+Reading readingOf(const QSqlDatabase &db, const QString &sql);
+
 // As stream(), but only the first rows of the result are read (the statement with a LIMIT
 // of one row more), held whole so that the reading connection serves the next statement at
 // once: when there were more, next() stops after them as on a given-up connection

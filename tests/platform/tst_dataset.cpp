@@ -35,6 +35,8 @@ private Q_SLOTS:
     void readOnlyKeptThroughRefresh();
     void locateAndBookmarks();
     void queryWithParametersAndJoinWrites();
+    void updatingTableFoundUnderItsAlias_data();
+    void updatingTableFoundUnderItsAlias();
     void onlyChangedColumnsAreWritten();
     void zeroDatesRoundTrip();
     void blobsAndMemosThroughFiles();
@@ -678,6 +680,55 @@ void TestDataset::locateAndBookmarks()
     QCOMPARE(ds->fieldByName(QStringLiteral("productcode")).asString(), QStringLiteral("B200"));
     QVERIFY(!ds->gotoBookmark(QVariant(999999)));
     QCOMPARE(ds->fieldByName(QStringLiteral("productcode")).asString(), QStringLiteral("B200"));
+}
+
+void TestDataset::updatingTableFoundUnderItsAlias_data()
+{
+    // The updating table's columns are writable however the query names it; the other
+    // table's never.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("updating");
+    QTest::addColumn<bool>("textWritable");
+    QTest::newRow("alias") << QStringLiteral("SELECT p.*, c.companyname FROM product p LEFT JOIN "
+                                             "company c ON p.companyid=c.id")
+                           << QString() << true;
+    QTest::newRow("AS and quotes")
+            << QStringLiteral("SELECT p.*, c.companyname FROM `product` AS `p` LEFT JOIN "
+                              "company AS c ON p.companyid=c.id")
+            << QString() << true;
+    QTest::newRow("lower case, line break")
+            << QStringLiteral("select p.*, c.companyname from product\n  p left join company c "
+                              "on p.companyid=c.id")
+            << QString() << true;
+    QTest::newRow("joined second")
+            << QStringLiteral("SELECT p.*, c.companyname FROM company c JOIN product p ON "
+                              "p.companyid=c.id")
+            << QStringLiteral("product") << true;
+    QTest::newRow("other table's name begins alike")
+            << QStringLiteral("SELECT p.*, c.companyname FROM company c JOIN product p ON "
+                              "p.companyid=c.id")
+            << QStringLiteral("company") << false;
+    QTest::newRow("no alias") << QStringLiteral("SELECT product.*, company.companyname FROM "
+                                                "product LEFT JOIN company ON "
+                                                "product.companyid=company.id")
+                              << QString() << true;
+}
+
+void TestDataset::updatingTableFoundUnderItsAlias()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, updating);
+    QFETCH(bool, textWritable);
+    auto *ds = new Dataset(Dataset::Kind::Query);
+    m_datasets << ds;
+    ds->setDatabase(m_db->db());
+    ds->setSql(sql);
+    if (!updating.isEmpty())
+        ds->setUpdatingTable(updating);
+    QVERIFY(ds->open().ok());
+    QCOMPARE(!ds->fieldByName(QStringLiteral("producttext")).isReadOnly(), textWritable);
+    QCOMPARE(!ds->fieldByName(QStringLiteral("companyname")).isReadOnly(),
+             updating == QLatin1String("company"));
 }
 
 void TestDataset::queryWithParametersAndJoinWrites()
