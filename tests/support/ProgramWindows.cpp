@@ -1,7 +1,10 @@
 #include "ProgramWindows.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 
 QList<QWidget *> ShownWindows(const QList<const QWidget *> &leftOut)
@@ -23,4 +26,15 @@ void DeleteWindowsBut(const QWidget *kept)
     }
     for (const QPointer<QWidget> &w : std::as_const(windows))
         delete w.data();
+}
+
+void TypeAndEnter(QWidget *field, const QString &text)
+{
+    auto *edit = qobject_cast<QLineEdit *>(field);
+    if (!edit)
+        edit = qobject_cast<QComboBox *>(field)->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
 }

@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 #include "NextModal.h"
+#include "ProgramWindows.h"
 #include "ServerLog.h"
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
@@ -75,17 +76,6 @@ enum class Route {
 int seedDocument(TradeKind kind)
 {
     return kind == TradeKind::Order ? 2 : 1;
-}
-
-void enter(QWidget *field, const QString &text)
-{
-    auto *edit = qobject_cast<QLineEdit *>(field);
-    if (!edit)
-        edit = qobject_cast<QComboBox *>(field)->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 } // namespace
@@ -249,8 +239,8 @@ void TestGoneDocument::nothingWrittenForAGoneDocument()
         runOnNextModal([](QWidget *modal) {
             auto *form = qobject_cast<TItemsAddForm *>(modal);
             QVERIFY(form);
-            enter(form->Edit2, QStringLiteral("2001"));
-            enter(form->Edit1, QStringLiteral("1"));
+            TypeAndEnter(form->Edit2, QStringLiteral("2001"));
+            TypeAndEnter(form->Edit1, QStringLiteral("1"));
             if (form->isVisible())
                 form->reject();
         });

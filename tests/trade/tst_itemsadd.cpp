@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 #include "NextModal.h"
+#include "ProgramWindows.h"
 #include "TestDatabase.h"
 #include "TradeTestSupport.h"
 
@@ -70,7 +71,6 @@ private Q_SLOTS:
 private:
     // Runs the action on the window once it shows, then closes it if the action left it open.
     int showWith(int mode, const std::function<void(TItemsAddForm *)> &action, int packageId = 0);
-    static void enter(QWidget *field, const QString &text);
     int lineCount(const QString &condition = QString());
 
     std::unique_ptr<DataModuleFixture> f;
@@ -117,17 +117,6 @@ int TestItemsAdd::showWith(int mode, const std::function<void(TItemsAddForm *)> 
     return ShowItemsAddForm(mode, packageId);
 }
 
-void TestItemsAdd::enter(QWidget *field, const QString &text)
-{
-    auto *edit = qobject_cast<QLineEdit *>(field);
-    if (!edit)
-        edit = qobject_cast<QComboBox *>(field)->lineEdit();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
 int TestItemsAdd::lineCount(const QString &condition)
 {
     return f->scalar(QStringLiteral("SELECT COUNT(*) FROM items WHERE orderid=100") +
@@ -145,17 +134,17 @@ void TestItemsAdd::byNumberWithCount()
         caption = form->captionPanel()->caption();
         QVERIFY(form->Edit2->isEnabled());
         QCOMPARE(QApplication::focusWidget(), form->Edit2);
-        enter(form->Edit2, QStringLiteral("2001"));
+        TypeAndEnter(form->Edit2, QStringLiteral("2001"));
         focusAfterNumber = QApplication::focusWidget();
         QCOMPARE(lineCount(), 0);
-        enter(form->Edit1, QStringLiteral("3"));
+        TypeAndEnter(form->Edit1, QStringLiteral("3"));
         focusAfterCount = QApplication::focusWidget();
         stayedOpen = form->isVisible();
         QVERIFY(form->Shape1->isHidden());
         // The next number: another product with its own count.
-        enter(form->Edit2, QStringLiteral("2002"));
-        enter(form->Edit1, QStringLiteral("1,5"));
-        enter(form->Edit2, QStringLiteral("00"));
+        TypeAndEnter(form->Edit2, QStringLiteral("2002"));
+        TypeAndEnter(form->Edit1, QStringLiteral("1,5"));
+        TypeAndEnter(form->Edit2, QStringLiteral("00"));
     });
     QCOMPARE(caption, QStringLiteral("Hent vare"));
     QCOMPARE(focusAfterNumber, ItemsAddForm->Edit1);
@@ -216,7 +205,7 @@ void TestItemsAdd::byEanWithoutCount()
     QString leftInField;
     const int added = showWith(1, [&](TItemsAddForm *form) {
         skipChecked = form->SkipCount->isChecked();
-        enter(form->Edit2, ean);
+        TypeAndEnter(form->Edit2, ean);
         markerShown = form->Shape1->isVisible();
         leftInField = form->Edit2->text();
         QCOMPARE(QApplication::focusWidget(), form->Edit2);
@@ -241,9 +230,9 @@ void TestItemsAdd::scanAfterACountFindsEveryProduct()
     showWith(1, [&](TItemsAddForm *form) {
         // A count typed with the check box on puts the product list on one code...
         form->Edit2->setText(QStringLiteral("1001"));
-        enter(form->Edit1, QStringLiteral("10"));
+        TypeAndEnter(form->Edit1, QStringLiteral("10"));
         // ...and the next scan must still find any product.
-        enter(form->Edit2, QStringLiteral("7042101200265"));
+        TypeAndEnter(form->Edit2, QStringLiteral("7042101200265"));
         QVERIFY(form->Shape1->isHidden());
     });
     QCOMPARE(lineCount(QStringLiteral("productcode='1001' AND itemcount=10")), 1);
@@ -302,7 +291,7 @@ void TestItemsAdd::zeroZeroCloses()
     WriteItemsSkipCount(skipCount);
     bool closed = false;
     showWith(1, [&](TItemsAddForm *form) {
-        enter(form->Edit2, QStringLiteral("00"));
+        TypeAndEnter(form->Edit2, QStringLiteral("00"));
         closed = !form->isVisible();
     });
     QVERIFY(closed);
@@ -323,7 +312,7 @@ void TestItemsAdd::countForTheChosenProduct()
         number = form->Edit2->text();
         focus = QApplication::focusWidget();
         QCOMPARE(form->Edit1->selectedText(), form->Edit1->text());
-        enter(form->Edit1, QStringLiteral("4"));
+        TypeAndEnter(form->Edit1, QStringLiteral("4"));
         closed = !form->isVisible();
     });
     QVERIFY(!numberEnabled);
@@ -343,7 +332,7 @@ void TestItemsAdd::countForTheChosenProductWhileScanning()
     m->ProductTable->setFilterSql(QStringLiteral("productgroup='INSTALLASJON'"));
     QVERIFY(m->ProductTable->locate(QStringLiteral("id"), 12));
     const QString code = m->ProductTable->fieldByName(QStringLiteral("productcode")).asString();
-    showWith(0, [](TItemsAddForm *form) { enter(form->Edit1, QStringLiteral("2")); });
+    showWith(0, [](TItemsAddForm *form) { TypeAndEnter(form->Edit1, QStringLiteral("2")); });
     QCOMPARE(m->ProductTable->filterSql(), QString());
     QCOMPARE(f->scalar("SELECT productcode FROM items WHERE orderid=100").toString(), code);
     QCOMPARE(lineCount(), 1);
@@ -354,8 +343,8 @@ void TestItemsAdd::countThatIsNoNumber()
     bool open = false;
     QWidget *focus = nullptr;
     showWith(1, [&](TItemsAddForm *form) {
-        enter(form->Edit2, QStringLiteral("2001"));
-        enter(form->Edit1, QStringLiteral("tre"));
+        TypeAndEnter(form->Edit2, QStringLiteral("2001"));
+        TypeAndEnter(form->Edit1, QStringLiteral("tre"));
         open = form->isVisible();
         focus = QApplication::focusWidget();
     });
@@ -379,7 +368,9 @@ void TestItemsAdd::packageProduct()
     QFETCH(int, lines);
     WriteItemsSkipCount(true);
     f->prompt().yesNoAnswers = {split};
-    showWith(1, [](TItemsAddForm *form) { enter(form->Edit2, QStringLiteral("7040140099017")); });
+    showWith(1, [](TItemsAddForm *form) {
+        TypeAndEnter(form->Edit2, QStringLiteral("7040140099017"));
+    });
     QCOMPARE(f->prompt().questions, QStringList {"Vil du splitte opp pakken i varelinjer"});
     QCOMPARE(lineCount(), lines);
     QCOMPARE(lineCount(QStringLiteral("productcode='PAKKE-BAD'")), split ? 0 : 1);
@@ -395,8 +386,8 @@ void TestItemsAdd::packageWindowBranch()
     added = showWith(
             1,
             [](TItemsAddForm *form) {
-                enter(form->Edit2, QStringLiteral("2001"));
-                enter(form->Edit1, QStringLiteral("2"));
+                TypeAndEnter(form->Edit2, QStringLiteral("2001"));
+                TypeAndEnter(form->Edit1, QStringLiteral("2"));
             },
             44);
     QCOMPARE(added, 1);
@@ -439,7 +430,7 @@ void TestItemsAdd::packagePartsAfterACardClosed()
     runOnNextModal([](QWidget *modal) {
         auto *form = qobject_cast<TItemsAddForm *>(modal);
         QVERIFY(form);
-        enter(form->Edit1, QStringLiteral("3"));
+        TypeAndEnter(form->Edit1, QStringLiteral("3"));
     });
     ProductListForm->GridEnter();
     QCOMPARE(f->prompt().messages, QStringList());
@@ -490,8 +481,8 @@ void TestItemsAdd::searchesTakeTextLiterally()
                    {QStringLiteral("recalc_id"), 0}});
     bool markerShown = false;
     showWith(1, [&](TItemsAddForm *form) {
-        enter(form->Edit2, typed);
-        enter(form->Edit1, QStringLiteral("1"));
+        TypeAndEnter(form->Edit2, typed);
+        TypeAndEnter(form->Edit1, QStringLiteral("1"));
         markerShown = form->Shape1->isVisible();
     });
     QCOMPARE(markerShown, found.isEmpty());
@@ -567,9 +558,10 @@ void TestItemsAdd::markList()
         for (int i = 0; i < form->Edit3->count(); ++i)
             marks << form->Edit3->itemText(i);
         proposed = form->Edit3->currentText();
-        enter(form->Edit2, QStringLiteral("2001"));
+        TypeAndEnter(form->Edit2, QStringLiteral("2001"));
         form->Edit3->setCurrentIndex(1);
-        enter(form->Edit3, QString()); // Enter in the mark field adds as the count field does
+        TypeAndEnter(form->Edit3,
+                     QString()); // Enter in the mark field adds as the count field does
     });
     QCOMPARE(marks, (QStringList {"Første etasje", "Andre etasje"}));
     QCOMPARE(proposed, QStringLiteral("Kjeller"));
